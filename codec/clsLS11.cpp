@@ -1,0 +1,1 @@
+#include "clsLS11.h"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class frmVELMO;
+
+// The window's handlers of the officer list and of every operation that changes the roster.
+// Connects itself to the window's roster controls.
+class RosterHandlers : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RosterHandlers(frmVELMO &form);
+
+    void cmbScenario_Click();
+    void lstName_DblClick();
+    void btnSearch_Click();
+    void btnMoveUp_Click();
+    void btnMoveUp10_Click();
+    void btnMoveDown_Click();
+    void btnMoveDown10_Click();
+    void btnRegist_Click();
+    void btnDelete_Click();
+    void btnImport_Click();
+    void btnExport_Click();
+
+private:
+    frmVELMO &m_form;
+};

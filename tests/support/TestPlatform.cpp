@@ -1,0 +1,85 @@
+#include "TestPlatform.h"
+
+#include <QFile>
+#include <QTest>
+
+TestPlatform::TestPlatform()
+{
+    QVERIFY2(m_folder.isValid(), "cannot create a temporary program folder");
+    Platform::install(this);
+}
+
+TestPlatform::~TestPlatform()
+{
+    Platform::install(nullptr);
+}
+
+int TestPlatform::messageBox(const QString &prompt, int style, const QString &title)
+{
+    messages.append({prompt, style, title});
+    return 1;
+}
+
+std::optional<QString> TestPlatform::inputBox(const QString &prompt, const QString &title,
+                                              const QString &offered)
+{
+    inputPrompts.append({prompt, title, offered});
+    if (inputAnswers.isEmpty())
+        return std::nullopt;
+    return inputAnswers.dequeue();
+}
+
+FileDialogAnswer TestPlatform::openFileDialog(const QString &filter, const QString &)
+{
+    fileDialogFilters.append(filter);
+    if (fileDialogAnswers.isEmpty())
+        return {};
+    return fileDialogAnswers.dequeue();
+}
+
+QString TestPlatform::programFolder()
+{
+    return m_folder.path();
+}
+
+bool TestPlatform::replaceFile(const QString &path, const QByteArray &bytes,
+                               QString &errorDescription)
+{
+    switch (writeFault) {
+    case WriteFault::CannotCreate:
+        errorDescription = QStringLiteral("ファイルを作成できません。(test)");
+        return false;
+    case WriteFault::NoRoom:
+        errorDescription = QStringLiteral("ファイルに書き込めません。(No space left on device)");
+        return false;
+    case WriteFault::None:
+        break;
+    }
+    return QtPlatform::replaceFile(path, bytes, errorDescription);
+}
+
+void TestPlatform::endProgram()
+{
+    ++endCount;
+    throw ProgramEnded();
+}
+
+QString TestPlatform::path(const QString &fileName) const
+{
+    return m_folder.filePath(fileName);
+}
+
+void TestPlatform::writeFile(const QString &fileName, const QByteArray &bytes) const
+{
+    QFile file(path(fileName));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestPlatform::readFile(const QString &fileName) const
+{
+    QFile file(path(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/QtPlatform.h"
+
+#include <QList>
+#include <QQueue>
+#include <QTemporaryDir>
+
+// Thrown where the real platform would end the program. Only tests catch it; the program's own
+// handlers let it pass.
+struct ProgramEnded
+{
+};
+
+// A platform for tests: a program folder of its own (a fresh temporary folder), every message
+// recorded instead of shown, dialogs answered from a script, and file writes that can be made to
+// fail. Installs itself for its lifetime.
+class TestPlatform : public QtPlatform
+{
+public:
+    struct Message
+    {
+        QString prompt;
+        int style = 0;
+        QString title;
+    };
+
+    struct InputPrompt
+    {
+        QString prompt;
+        QString title;
+        QString offered;
+    };
+
+    enum class WriteFault { None, CannotCreate, NoRoom };
+
+    TestPlatform();
+    ~TestPlatform() override;
+
+    int messageBox(const QString &prompt, int style, const QString &title) override;
+    std::optional<QString> inputBox(const QString &prompt, const QString &title,
+                                    const QString &offered) override;
+    FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;
+    QString programFolder() override;
+    bool replaceFile(const QString &path, const QByteArray &bytes,
+                     QString &errorDescription) override;
+    [[noreturn]] void endProgram() override;
+
+    // The path of fileName in the program folder.
+    QString path(const QString &fileName) const;
+    // Writes a file into the program folder.
+    void writeFile(const QString &fileName, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &fileName) const;
+
+    QList<Message> messages;
+    int endCount = 0;
+
+    // Answers for the input box, in order; nullopt stands for Cancel. An empty queue cancels.
+    QQueue<std::optional<QString>> inputAnswers;
+    QList<InputPrompt> inputPrompts;
+
+    // Answers for the file-open dialog, in order. An empty queue cancels.
+    QQueue<FileDialogAnswer> fileDialogAnswers;
+    QList<QString> fileDialogFilters;
+
+    WriteFault writeFault = WriteFault::None;
+
+private:
+    QTemporaryDir m_folder;
+};

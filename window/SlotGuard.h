@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/RuntimeError.h"
+#include "scenario/Globals.h"
+#include "scenario/ShowMessage.h"
+
+#include <exception>
+
+// Keeps errors out of Qt's event loop. Once the window is up (activate()), an unexpected error in
+// a handler shows the unexpected-error message naming the procedure entered last and the program
+// stays open, so the user can still save. Before that, while the window is being loaded, errors
+// pass on to Main's handler, which ends the program. Exceptions of other types (a test's
+// end-of-program marker) always pass.
+class SlotGuard
+{
+public:
+    static void activate(bool active = true) { s_active = active; }
+    static bool isActive() { return s_active; }
+
+    template<typename Handler>
+    static void run(Handler &&handler)
+    {
+        if (!s_active) {
+            handler();
+            return;
+        }
+        try {
+            handler();
+        } catch (const RuntimeError &error) {
+            report(error.description());
+        } catch (const std::exception &error) {
+            report(QString::fromLocal8Bit(error.what()));
+        }
+    }
+
+private:
+    static void report(const QString &description)
+    {
+        GFnc_ShowMessage(unexpectedErrorMessage(description, GVar_ProcName), vbCritical,
+                         unexpectedErrorTitle());
+    }
+
+    static inline bool s_active = false;
+};
