@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing KORIVAN needs.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    fonts-ipafont-gothic
+    # the real-window smoke test and screenshots
+    xvfb x11-utils xdotool imagemagick
+    # fuzzing and static analysis
+    clang libclang-rt-14-dev clang-tidy
+    # benchmarks only
+    libbenchmark-dev zlib1g-dev
+)
+
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+else
+    sudo=(sudo)
+fi
+
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${packages[@]}"

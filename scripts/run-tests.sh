@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds KORIVAN twice (plain, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test in both builds.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/install-deps.sh"
+
+build() { # <build dir> <cmake options...>
+    local dir=$1
+    shift
+    cmake -S "$root" -B "$dir" -G Ninja "$@"
+    ninja -C "$dir"
+}
+
+build "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DKORIVAN_SANITIZE=ON
+
+export QT_QPA_PLATFORM=offscreen
+echo "== tests (plain build)"
+ctest --test-dir "$root/build/release" --output-on-failure -j "$jobs"
+echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
