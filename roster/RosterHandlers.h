@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QEvent;
 class frmVELMO;
 
 // The window's handlers of the officer list and of every operation that changes the roster.
@@ -16,6 +17,7 @@ public:
     void cmbScenario_Click();
     void lstName_DblClick();
     void btnSearch_Click();
+    void txtSearch_KeyPress(quint16 key);
     void btnMoveUp_Click();
     void btnMoveUp10_Click();
     void btnMoveDown_Click();
@@ -25,6 +27,12 @@ public:
     void btnImport_Click();
     void btnExport_Click();
 
+protected:
+    // Hands the keys typed in the search box to txtSearch_KeyPress.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void connectControls();
+
     frmVELMO &m_form;
 };
