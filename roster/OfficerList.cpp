@@ -55,6 +55,20 @@ void selectOfficerLine(frmVELMO &form, int row)
     form.lstName_Click();
 }
 
+bool hasSelectedOfficer(const frmVELMO &form)
+{
+    return form.lstName->currentRow() >= 0 && GVar_OfficerNo >= 0
+        && GVar_OfficerNo < GVar_Scenario.at(GVar_ScenarioNo).NameData.size();
+}
+
+void rewriteOfficerName(frmVELMO &form, qint32 index)
+{
+    QListWidgetItem *item = form.lstName->item(index);
+    const NameData &name = GVar_Scenario.at(GVar_ScenarioNo).NameData.at(index);
+    const QString line = item->text();
+    item->setText(line.left(linePrefixLength(line)) + surnameText(name) + givenNameText(name));
+}
+
 void GSub_AddLstName(frmVELMO &form)
 {
     GVar_ProcName = "GSub_AddLstName";

@@ -24,6 +24,13 @@ void fillOfficerList(frmVELMO &form);
 // when the row was already selected.
 void selectOfficerLine(frmVELMO &form, int row);
 
+// Whether a line is selected and GVar_OfficerNo names an officer of the scenario shown; a scenario
+// whose block held no officer has no line to act on.
+bool hasSelectedOfficer(const frmVELMO &form);
+
+// Rewrites the names of line index from officer index's codes, keeping the line's number.
+void rewriteOfficerName(frmVELMO &form, qint32 index);
+
 // Fills the list anew and selects its first line.
 void GSub_AddLstName(frmVELMO &form);
 

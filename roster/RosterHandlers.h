@@ -32,7 +32,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr quint16 enterKey = 13;
+    // The list's numbers have three digits.
+    static constexpr int maxOfficers = 999;
+
     void connectControls();
+    bool canMoveUp() const;
+    bool canMoveDown() const;
 
     frmVELMO &m_form;
 };

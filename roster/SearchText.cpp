@@ -1,0 +1,30 @@
+#include "SearchText.h"
+
+#include "OfficerList.h"
+
+namespace {
+
+// Katakana and hiragana stand 0x60 apart, from small a to small ke and for the iteration marks.
+constexpr char16_t kanaDistance = 0x60;
+
+bool isFoldedKatakana(char16_t ch)
+{
+    return (ch >= 0x30A1 && ch <= 0x30F6) || ch == 0x30FD || ch == 0x30FE;
+}
+
+} // namespace
+
+QString searchFolded(const QString &text)
+{
+    QString folded = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    for (QChar &ch : folded) {
+        if (isFoldedKatakana(ch.unicode()))
+            ch = QChar(char16_t(ch.unicode() - kanaDistance));
+    }
+    return folded;
+}
+
+bool lineMatches(const QString &line, const QString &foldedSearch)
+{
+    return searchFolded(line.mid(linePrefixLength(line))).contains(foldedSearch);
+}
