@@ -1,1 +1,77 @@
 #include "NameCodes.h"
+
+#include "platform/Cp932.h"
+#include "platform/RuntimeError.h"
+#include "scenario/Globals.h"
+
+namespace {
+
+// Two four-character surnames that do not fit in three codes. The game stores them as fixed
+// codes from a range that code page 932 leaves unassigned.
+struct SpecialName
+{
+    const char16_t *text;
+    std::array<qint32, 3> codes;
+};
+
+constexpr SpecialName SpecialNames[] = {
+    {u"雪柳堂筒", {0xEC8C, 0xEC8D, 0xEC8E}},
+    {u"霧柳堂筒", {0xEC8F, 0xEC8D, 0xEC8E}},
+};
+
+// Stands for a character that code page 932 cannot represent.
+constexpr char Unrepresentable = '?';
+
+} // namespace
+
+QString GFnc_ConvertNameStr(qint32 code1, qint32 code2, qint32 code3)
+{
+    GVar_ProcName = "GFnc_ConvertNameStr";
+    const std::array<qint32, 3> codes {code1, code2, code3};
+    for (const SpecialName &special : SpecialNames) {
+        if (codes == special.codes)
+            return QString::fromUtf16(special.text);
+    }
+    // The codes are the part's bytes in pairs. Decoding them as one byte string reads names of
+    // single-byte characters too, whose characters straddle the pairs.
+    QByteArray bytes;
+    for (const qint32 code : codes) {
+        if (code < 0 || code > 0xFFFF)
+            throw RuntimeError::overflow();
+        const char high = char(code >> 8);
+        const char low = char(code & 0xFF);
+        if (high != 0)
+            bytes.append(high);
+        if (low != 0)
+            bytes.append(low);
+    }
+    return Cp932::decode(bytes);
+}
+
+void GSub_ConvertNameVal(const QString &text, std::array<quint8, 6> &bytes)
+{
+    GVar_ProcName = "GSub_ConvertNameVal";
+    bytes.fill(0);
+    for (const SpecialName &special : SpecialNames) {
+        if (text == QString::fromUtf16(special.text)) {
+            for (std::size_t k = 0; k < special.codes.size(); ++k) {
+                bytes[2 * k] = quint8(special.codes[k] >> 8);
+                bytes[2 * k + 1] = quint8(special.codes[k] & 0xFF);
+            }
+            return;
+        }
+    }
+    QByteArray encoded;
+    for (qsizetype i = 0; i < text.size() && encoded.size() < qsizetype(bytes.size());) {
+        const qsizetype length
+            = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+            ? 2
+            : 1;
+        encoded += Cp932::encode(QStringView(text).mid(i, length))
+                       .value_or(QByteArray(1, Unrepresentable));
+        i += length;
+    }
+    // The cut may fall inside a double-byte character; the game's field is six bytes.
+    for (qsizetype k = 0; k < qsizetype(bytes.size()) && k < encoded.size(); ++k)
+        bytes[k] = quint8(encoded.at(k));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Conversion between Unicode text and code page 932 (Shift-JIS with the vendor extensions), the
+// code of every name in the game's files. Windows converts through its own code page 932, since
+// Qt builds there often come without ICU; elsewhere Qt's "windows-31j" converter does it.
+class Cp932
+{
+public:
+    // Whether this system can convert at all; without it no name could be read.
+    static bool isAvailable();
+
+    // The bytes of text, which should be one character; nullopt when code page 932 has no code
+    // for it (no best-fit substitutes).
+    static std::optional<QByteArray> encode(QStringView text);
+
+    // Bytes as text; bytes that form no character become replacement characters.
+    static QString decode(const QByteArray &bytes);
+};
