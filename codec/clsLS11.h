@@ -1,13 +1,20 @@
 #pragma once
 
 #include "codec/BlockData.h"
+#include "codec/LS11Records.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 
+#include <array>
 #include <optional>
 
-// The LS11 archive codec. (Public interface; the codec's own members and procedures are
-// declared here too.)
+class RuntimeError;
+
+// The LS11 archive codec: a 256-byte dictionary, an entry table and one bitstream of
+// variable-length codes per block. The procedures below are the codec's reference; the name of
+// the one entered last is what an error message shows.
 class clsLS11
 {
 public:
@@ -21,4 +28,61 @@ public:
     // The archive of a list of non-empty blocks. On an error, shows the unexpected-error message
     // and gives nullopt.
     std::optional<QByteArray> EncodeLS11(const BlockList &blocks);
+
+private:
+    // Where the bitstream decoder stands inside the current byte, and the code being read.
+    struct BitReader
+    {
+        quint8 current = 0; // the bits not yet taken, left-aligned
+        quint8 bitsLeft = 0;
+        quint8 bitCount = 0; // prefix length so far, then value bits still to read
+        qint32 base = 0;
+        qint32 valuePart = 0;
+    };
+
+    void Sub_SetHeaderString();
+    void Sub_InitWeylVal();
+    void Sub_InitEncWeyl();
+    void Sub_SetHeaderDict(const QByteArray &archive);
+    void Sub_SetHeaderPos(const QByteArray &archive);
+    QByteArray Fnc_DecodeLS11(QByteArrayView coded);
+    bool Fnc_GetWeylVal(BitReader &reader);
+    bool Fnc_GetPosVal(BitReader &reader);
+    void Sub_PutDictVal(qint32 distance, qint32 lengthCode);
+    void Sub_PutNoDictVal(qint32 position);
+    QByteArray Fnc_DecodeDictVal(const QByteArray &positions);
+
+    void Sub_CreateHeaderDict(const BlockList &blocks);
+    void Sub_InitBinCnt();
+    QByteArray Fnc_GetDecodeLS11Array(const BlockList &blocks);
+    void Sub_CountBin(const QByteArray &bytes);
+    void Sub_SortBinCnt();
+    void Sub_InitHeaderPos(const BlockList &blocks);
+    QByteArray Fnc_EncodeDictVal(const QByteArray &block);
+    QByteArray Fnc_EncodeLS11(const QByteArray &positions);
+    void Sub_GetEncVal(quint8 &code, quint8 &bitsLeft, quint8 &bitsToPut, quint8 &output);
+    void Sub_PutCode(quint8 &byte);
+    void Sub_CreateHeaderPos();
+    std::array<quint8, 4> Fnc_CnvDwordArray(qint32 number);
+    QByteArray Fnc_CombineEncodeVal(const QByteArray &dataArea);
+
+    QByteArray decodeEntry(const QByteArray &archive, const HeaderPosData &entry);
+    qint32 weylVal(int k) const;
+    void showError(const RuntimeError &error);
+
+    QByteArray Var_Buffer;
+    std::array<quint8, 16> Var_HeaderString {};
+    std::array<quint8, 256> Var_HeaderDict {};
+    QByteArray Var_HeaderPos;
+    std::array<qint32, 31> Var_WeylVal {}; // Var_WeylVal(k) is element k - 1; see weylVal()
+    const char *Var_ProcName = nullptr;
+    qint32 Var_Count = 0;
+    QList<HeaderPosData> Var_PosInfo;
+    QList<BinCntData> Var_BinCnt;
+    std::array<EncWeylData, 256> Var_EncWeyl {};
+
+    // Bounds that keep a small damaged archive from claiming gigabytes: the positions appended
+    // over all entries of one archive, and the bytes of all its blocks.
+    qint64 positionsAppended = 0;
+    qint64 bytesDecoded = 0;
 };
