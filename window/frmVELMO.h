@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -29,8 +30,48 @@ public:
     // first shown.
     void Form_Load();
 
+    // Empties GVar_Scenario; the window is going away and the program ends with it.
+    void Form_Unload();
+
+    void btnSave_Click();
+    void btnExit_Click();
+
     // Shows the officer of the selected line.
     void lstName_Click();
+
+    // Shows officer `officer` of scenario GVar_ScenarioNo in every control of the two frames.
+    void GSub_OutDetail(qint32 officer);
+
+    // Key filters of the number boxes: whether the key reaches box `index`.
+    bool txtAppData_KeyPress(int index, const QKeyEvent &key);
+    bool txtPrsData_KeyPress(int index, const QKeyEvent &key);
+
+    // Store the number in box `index` when it is within the box's limits.
+    void txtAppData_Change(int index);
+    void txtPrsData_Change(int index);
+
+    // Rank rows: `index` is the member whose state changed; one member always stays pressed.
+    void chkSeiteki_Click(int index);
+    void chkSenteki_Click(int index);
+    void chkChiteki_Click(int index);
+    void chkAshigaru_Click(int index);
+    void chkKiba_Click(int index);
+    void chkTeppou_Click(int index);
+    void chkSuigun_Click(int index);
+
+    void chkTaihou_Click();
+    void chkKitetsu_Click();
+    void chkTekkousen_Click();
+    void chkGinou_Click(int index);
+    void chkKaiken_Click(int index);
+
+    // Drop-down lists: store the chosen position; a cleared choice writes nothing.
+    void cmbHeitai_Click();
+    void cmbShokugyou_Click();
+    void cmbKuchou_Click();
+    void cmbMibun_Click();
+    void cmbJoutai_Click();
+    void cmbSeibetsu_Click();
 
     // Controls directly in the window.
     QLineEdit *txtSearch = nullptr;
@@ -86,5 +127,20 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void createWindowControls();
+    void createAppFrame();
+    void createPrsFrame();
+    void createPrsNumberBoxes();
+    void createRankRows();
+    void createToggles();
+    void createChoiceLists();
+    void connectHandlers();
+    void connectNumberBoxes();
+    void connectToggles();
+    void connectChoiceLists();
+
+    // Sets the text colour of every number box: red while a box does not show its stored value.
+    void updateNumberColours();
+
     std::unique_ptr<RosterHandlers> m_roster;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+
+// Puts every key press of the number box it is installed on before a handler, which answers
+// whether the key reaches the box.
+class NumberKeyFilter : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<bool(const QKeyEvent &key)>;
+
+    NumberKeyFilter(Handler handler, QObject *parent);
+
+    // Whether a key may reach a number box: digits, backspace, focus keys and keys that type no
+    // printable character pass; any other typed character and the copy, cut and paste shortcuts
+    // do not.
+    static bool passes(const QKeyEvent &key);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Handler m_handler;
+};
