@@ -58,9 +58,14 @@ void reportInvalidFile()
 
 } // namespace
 
+QString exchangeFileName(const QString &officerName)
+{
+    return safeFileStem(officerName) + exchangeFileExtension;
+}
+
 QString exportFileName(const NameData &name)
 {
-    return safeFileStem(surnameText(name) + givenNameText(name)) + exchangeFileExtension;
+    return exchangeFileName(surnameText(name) + givenNameText(name));
 }
 
 bool GSub_ExportDetail()

@@ -10,9 +10,12 @@ class frmVELMO;
 
 inline const QString exchangeFileExtension = QStringLiteral(".kvz");
 
-// The name an officer is exported under: surname, given name and the extension. The names come
-// from the archive's bytes, so whatever could leave the program's folder or is not a valid file
-// name on Windows is replaced; an ordinary name is kept as it is.
+// The file name for an officer's name text with the extension. The names come from the archive's
+// bytes, so whatever could leave the program's folder or is not a valid file name on Windows is
+// replaced; an ordinary name is kept as it is.
+QString exchangeFileName(const QString &officerName);
+
+// The name an officer is exported under: surname and given name.
 QString exportFileName(const NameData &name);
 
 // Writes officer GVar_OfficerNo of scenario GVar_ScenarioNo to its exchange file in the program's
