@@ -1,0 +1,378 @@
+#include "support/TestPlatform.h"
+
+#include "platform/RuntimeError.h"
+#include "scenario/Globals.h"
+#include "scenario/OfficerBlock.h"
+#include "scenario/Taiki.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+const QString archiveName = QStringLiteral("taiki.kvx");
+
+QByteArray randomBytes(qsizetype length, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(length, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+BlockList randomBlocks(const QList<qsizetype> &lengths)
+{
+    BlockList blocks;
+    for (qsizetype s = 0; s < lengths.size(); ++s)
+        blocks.append(BlockData {randomBytes(lengths[s], quint32(1000 + s))});
+    return blocks;
+}
+
+QByteArray archiveOf(const BlockList &blocks)
+{
+    const std::optional<QByteArray> archive = clsLS11().EncodeLS11(blocks);
+    if (!archive)
+        qFatal("the test archive cannot be encoded");
+    return *archive;
+}
+
+BlockList blocksOfFile(const TestPlatform &platform)
+{
+    return clsLS11().DecodeLS11(platform.readFile(archiveName));
+}
+
+// What saving must give for a loaded block: its officers' bytes, without the leftover tail.
+BlockList officerBytesOf(const BlockList &blocks)
+{
+    BlockList expected;
+    for (const BlockData &block : blocks)
+        expected.append(BlockData {block.Data.left(70 * officerCount(block.Data.size()))});
+    return expected;
+}
+
+QString unexpected(const QString &description, const char *procName)
+{
+    return unexpectedErrorMessage(description, procName);
+}
+
+// Runs the start-up load; true when the program was ended.
+bool loadEnds()
+{
+    try {
+        GSub_ReadTaiki();
+    } catch (const ProgramEnded &) {
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestTaiki : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadsEveryBlockInOrder_data();
+    void loadsEveryBlockInOrder();
+    void startUpFailuresEndTheProgram_data();
+    void startUpFailuresEndTheProgram();
+    void damagedArchiveIsReportedByTheCodec();
+    void loadThenSaveGivesTheOfficersBytes_data();
+    void loadThenSaveGivesTheOfficersBytes();
+    void savingTwiceWritesTheSameFile();
+    void savedBlockFollowsTheTablesInMemory();
+    void readOnlyArchiveIsLeftAsItWas();
+    void failedWriteKeepsFileAndMemory_data();
+    void failedWriteKeepsFileAndMemory();
+    void encoderFailureShowsOnlyItsOwnMessage();
+    void outOfRangeMemberFailsTheSave();
+};
+
+void TestTaiki::init()
+{
+    GVar_LS11 = std::make_unique<clsLS11>();
+    GVar_Scenario.clear();
+}
+
+void TestTaiki::cleanup()
+{
+    GVar_Scenario.clear();
+    GVar_LS11.reset();
+}
+
+void TestTaiki::loadsEveryBlockInOrder_data()
+{
+    QTest::addColumn<QList<qsizetype>>("lengths");
+
+    QTest::newRow("six scenarios")
+        << QList<qsizetype> {70 * 3, 70, 70 * 12, 70 * 2, 70 * 5, 70 * 7};
+    QTest::newRow("one scenario") << QList<qsizetype> {70 * 4};
+    QTest::newRow("eight scenarios") << QList<qsizetype>(8, 140);
+    QTest::newRow("extra bytes past the officers") << QList<qsizetype> {141, 174, 175, 104};
+}
+
+void TestTaiki::loadsEveryBlockInOrder()
+{
+    QFETCH(QList<qsizetype>, lengths);
+    TestPlatform platform;
+    const BlockList blocks = randomBlocks(lengths);
+    platform.writeFile(archiveName, archiveOf(blocks));
+
+    GSub_ReadTaiki();
+    QVERIFY(platform.messages.isEmpty());
+    QCOMPARE(GVar_Scenario.size(), lengths.size());
+    for (qsizetype s = 0; s < lengths.size(); ++s) {
+        const ScenarioData &scenario = GVar_Scenario[s];
+        const qint32 count = officerCount(lengths[s]);
+        QCOMPARE(scenario.AppData.size(), count);
+        QCOMPARE(scenario.PrsData.size(), count);
+        QCOMPARE(scenario.NameData.size(), count);
+        const QByteArray &block = blocks[s].Data;
+        for (qint32 k = 0; k < count; ++k) {
+            QCOMPARE(scenario.AppData[k].Toujounen, quint8(block[5 * k]));
+            QCOMPARE(scenario.PrsData[k].Kaiken, quint8(block[5 * count + 47 * k + 46]));
+            QCOMPARE(scenario.NameData[k].Seibetsu, quint8(block[52 * count + 18 * k + 17]));
+        }
+    }
+    QCOMPARE(QString::fromLatin1(GVar_ProcName), u"GFnc_GetDword"_qs);
+}
+
+void TestTaiki::startUpFailuresEndTheProgram_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QList<qsizetype>>("lengths"); // empty: an empty file
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("title");
+
+    const QString outOfRange = RuntimeError::subscriptOutOfRange().description();
+    const QString critical = unexpectedErrorTitle();
+    QTest::newRow("missing file") << false << QList<qsizetype>()
+                                  << u"指定されたファイルは存在しません。"_qs << int(vbExclamation)
+                                  << u"入力エラー"_qs;
+    QTest::newRow("empty file") << true << QList<qsizetype>()
+                                << unexpected(outOfRange, "GFnc_ReadFile") << int(vbCritical)
+                                << critical;
+    QTest::newRow("105 bytes count two officers")
+        << true << QList<qsizetype> {105} << unexpected(outOfRange, "GFnc_GetDword")
+        << int(vbCritical) << critical;
+    QTest::newRow("245 bytes count four officers")
+        << true << QList<qsizetype> {70, 245} << unexpected(outOfRange, "GFnc_GetDword")
+        << int(vbCritical) << critical;
+    QTest::newRow("36 bytes, one officer without room")
+        << true << QList<qsizetype> {36} << unexpected(outOfRange, "GFnc_GetDword")
+        << int(vbCritical) << critical;
+    QTest::newRow("35 bytes, no officer")
+        << true << QList<qsizetype> {35} << unexpected(outOfRange, "Sub_ReadData")
+        << int(vbCritical) << critical;
+    QTest::newRow("no officer after a good block")
+        << true << QList<qsizetype> {140, 20} << unexpected(outOfRange, "GFnc_GetDword")
+        << int(vbCritical) << critical;
+}
+
+void TestTaiki::startUpFailuresEndTheProgram()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QList<qsizetype>, lengths);
+    QFETCH(QString, prompt);
+    QFETCH(int, style);
+    QFETCH(QString, title);
+    TestPlatform platform;
+    if (fileExists)
+        platform.writeFile(
+            archiveName, lengths.isEmpty() ? QByteArray() : archiveOf(randomBlocks(lengths)));
+
+    QVERIFY(loadEnds());
+    QCOMPARE(platform.endCount, 1);
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].prompt, prompt);
+    QCOMPARE(platform.messages[0].style, style);
+    QCOMPARE(platform.messages[0].title, title);
+}
+
+void TestTaiki::damagedArchiveIsReportedByTheCodec()
+{
+    TestPlatform platform;
+    QByteArray archive = archiveOf(randomBlocks({140, 210}));
+    archive.truncate(300); // the entry table survives, the coded data does not
+    platform.writeFile(archiveName, archive);
+
+    QVERIFY(loadEnds());
+    QCOMPARE(platform.endCount, 1);
+    QCOMPARE(platform.messages.size(), 1);
+    QVERIFY(platform.messages[0].prompt.startsWith(u"予期せぬエラーが発生しました。\r\n"_qs));
+    QCOMPARE(platform.messages[0].style, int(vbCritical));
+    QCOMPARE(platform.messages[0].title, unexpectedErrorTitle());
+}
+
+void TestTaiki::loadThenSaveGivesTheOfficersBytes_data()
+{
+    QTest::addColumn<QList<qsizetype>>("lengths");
+    QTest::newRow("whole officers") << QList<qsizetype> {70 * 3, 70, 70 * 40, 70 * 2, 70 * 9, 70};
+    QTest::newRow("extra bytes are dropped") << QList<qsizetype> {141, 174, 175, 70 * 5 + 30};
+}
+
+void TestTaiki::loadThenSaveGivesTheOfficersBytes()
+{
+    QFETCH(QList<qsizetype>, lengths);
+    TestPlatform platform;
+    const BlockList blocks = randomBlocks(lengths);
+    platform.writeFile(archiveName, archiveOf(blocks));
+    GSub_ReadTaiki();
+
+    QVERIFY(GSub_SaveTaiki());
+    QVERIFY(platform.messages.isEmpty());
+    QCOMPARE(blocksOfFile(platform), officerBytesOf(blocks));
+}
+
+void TestTaiki::savingTwiceWritesTheSameFile()
+{
+    TestPlatform platform;
+    platform.writeFile(archiveName, archiveOf(randomBlocks({70 * 8, 70 * 3})));
+    GSub_ReadTaiki();
+
+    QVERIFY(GSub_SaveTaiki());
+    const QByteArray first = platform.readFile(archiveName);
+    QVERIFY(GSub_SaveTaiki());
+    QCOMPARE(platform.readFile(archiveName), first);
+}
+
+void TestTaiki::savedBlockFollowsTheTablesInMemory()
+{
+    TestPlatform platform;
+    const BlockList blocks = randomBlocks({70 * 3, 70 * 2});
+    platform.writeFile(archiveName, archiveOf(blocks));
+    GSub_ReadTaiki();
+
+    // A new officer at the end of the second scenario, as registering adds one.
+    OfficerDetail added;
+    added.AppData.Toujounen = 0x11;
+    added.PrsData.Yobi1 = 0xFFFF;
+    added.PrsData.Kaiken = 0x22;
+    added.NameData.Sei1 = 0x8E52;
+    added.NameData.Seibetsu = 0x01;
+    ScenarioData &scenario = GVar_Scenario[1];
+    scenario.AppData.append(added.AppData);
+    scenario.PrsData.append(added.PrsData);
+    scenario.NameData.append(added.NameData);
+
+    QVERIFY(GSub_SaveTaiki());
+    const BlockList saved = blocksOfFile(platform);
+    QCOMPARE(saved.size(), 2);
+    QCOMPARE(saved[0], blocks[0]);
+    const QByteArray &block = saved[1].Data;
+    QCOMPARE(block.size(), 70 * 3);
+    QCOMPARE(Fnc_ReadDetail(block, 2), added);
+    QCOMPARE(quint8(block[10]), quint8(0x11));
+    QCOMPARE(quint8(block[15 + 94]), quint8(0xFF));
+    QCOMPARE(quint8(block[15 + 94 + 46]), quint8(0x22));
+    QCOMPARE(quint8(block[156 + 36]), quint8(0x8E));
+    QCOMPARE(quint8(block[156 + 36 + 17]), quint8(0x01));
+    // The officers loaded before keep their bytes, in their new places.
+    QCOMPARE(Fnc_ReadDetail(block, 0), Fnc_ReadDetail(blocks[1].Data, 0));
+    QCOMPARE(Fnc_ReadDetail(block, 1), Fnc_ReadDetail(blocks[1].Data, 1));
+}
+
+void TestTaiki::readOnlyArchiveIsLeftAsItWas()
+{
+    TestPlatform platform;
+    const QByteArray archive = archiveOf(randomBlocks({70 * 4}));
+    platform.writeFile(archiveName, archive);
+    GSub_ReadTaiki();
+    GVar_Scenario[0].AppData[0].Toujounen ^= 0xFF;
+    const QList<ScenarioData> edited = GVar_Scenario;
+    QVERIFY(QFile::setPermissions(platform.path(archiveName),
+        QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    QVERIFY(!GSub_SaveTaiki());
+    QCOMPARE(platform.endCount, 0);
+    QCOMPARE(platform.messages.size(), 1);
+    QVERIFY(platform.messages[0].prompt.startsWith(u"予期せぬエラーが発生しました。\r\n"_qs));
+    QVERIFY(platform.messages[0].prompt.endsWith(u"\r\nGSub_SaveFile\r\n"_qs));
+    QCOMPARE(platform.messages[0].style, int(vbCritical));
+    QCOMPARE(platform.messages[0].title, unexpectedErrorTitle());
+    QCOMPARE(platform.readFile(archiveName), archive);
+    QCOMPARE(GVar_Scenario, edited);
+}
+
+void TestTaiki::failedWriteKeepsFileAndMemory_data()
+{
+    QTest::addColumn<TestPlatform::WriteFault>("fault");
+    QTest::addColumn<QString>("description"); // as the test platform reports the fault
+    QTest::newRow("cannot create the temporary file")
+        << TestPlatform::WriteFault::CannotCreate << u"ファイルを作成できません。(test)"_qs;
+    QTest::newRow("no room left") << TestPlatform::WriteFault::NoRoom
+                                  << u"ファイルに書き込めません。(No space left on device)"_qs;
+}
+
+void TestTaiki::failedWriteKeepsFileAndMemory()
+{
+    QFETCH(TestPlatform::WriteFault, fault);
+    QFETCH(QString, description);
+    TestPlatform platform;
+    const QByteArray archive = archiveOf(randomBlocks({70 * 4, 70 * 6}));
+    platform.writeFile(archiveName, archive);
+    GSub_ReadTaiki();
+    GVar_Scenario[1].PrsData[5].Seisai = 99;
+    const QList<ScenarioData> edited = GVar_Scenario;
+    platform.writeFault = fault;
+
+    QVERIFY(!GSub_SaveTaiki());
+    QCOMPARE(platform.endCount, 0);
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].prompt, unexpected(description, "GSub_SaveFile"));
+    QCOMPARE(platform.messages[0].title, unexpectedErrorTitle());
+    QCOMPARE(platform.readFile(archiveName), archive);
+    QCOMPARE(QDir(platform.programFolder()).entryList(QDir::Files | QDir::Hidden),
+        QStringList {archiveName});
+    QCOMPARE(GVar_Scenario, edited);
+
+    // Once the fault is gone the same data saves.
+    platform.writeFault = TestPlatform::WriteFault::None;
+    platform.messages.clear();
+    QVERIFY(GSub_SaveTaiki());
+    QVERIFY(platform.messages.isEmpty());
+    QCOMPARE(blocksOfFile(platform)[1].Data, Fnc_PutData()[1].Data);
+}
+
+void TestTaiki::encoderFailureShowsOnlyItsOwnMessage()
+{
+    TestPlatform platform;
+    const QByteArray archive = archiveOf(randomBlocks({70 * 2, 70}));
+    platform.writeFile(archiveName, archive);
+    GSub_ReadTaiki();
+    // A scenario without officers is a block without bytes, which the encoder refuses.
+    GVar_Scenario[1] = ScenarioData();
+
+    QVERIFY(!GSub_SaveTaiki());
+    QCOMPARE(platform.endCount, 0);
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].style, int(vbCritical));
+    QVERIFY(!platform.messages[0].prompt.contains(u"GSub_SaveTaiki"_qs));
+    QCOMPARE(platform.readFile(archiveName), archive);
+}
+
+void TestTaiki::outOfRangeMemberFailsTheSave()
+{
+    TestPlatform platform;
+    const QByteArray archive = archiveOf(randomBlocks({70 * 2}));
+    platform.writeFile(archiveName, archive);
+    GSub_ReadTaiki();
+    GVar_Scenario[0].NameData[1].Kaobangou = 65536;
+
+    QVERIFY(!GSub_SaveTaiki());
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].prompt,
+        unexpected(RuntimeError::overflow().description(), "GFnc_GetDwordByte"));
+    QCOMPARE(platform.readFile(archiveName), archive);
+}
+
+QTEST_GUILESS_MAIN(TestTaiki)
+#include "tst_taiki.moc"
