@@ -1,0 +1,249 @@
+#include "FuzzChecks.h"
+
+#include "FuzzPlatform.h"
+
+#include "codec/clsLS11.h"
+#include "platform/RuntimeError.h"
+#include "roster/ExchangeFile.h"
+#include "scenario/FileAccess.h"
+#include "scenario/Globals.h"
+#include "scenario/OfficerBlock.h"
+#include "scenario/Taiki.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr qsizetype officerBytes = 70;
+
+// The officer count worked out independently of the program: the length over 70, a half going
+// to the even neighbour.
+qsizetype expectedOfficers(qsizetype length)
+{
+    const qsizetype whole = length / officerBytes;
+    const qsizetype rest = length % officerBytes;
+    if (rest > officerBytes / 2 || (rest == officerBytes / 2 && whole % 2 == 1))
+        return whole + 1;
+    return whole;
+}
+
+// A block can be split when it has officers and every record of the last lies inside it.
+bool splittable(qsizetype length)
+{
+    const qsizetype officers = expectedOfficers(length);
+    return officers > 0 && officers * officerBytes <= length;
+}
+
+// Exchange-file officer 0 lies inside: its name record, the last of its three, ends at 52N + 18.
+bool firstOfficerReadable(qsizetype length)
+{
+    const qsizetype officers = expectedOfficers(length);
+    return officers > 0 && 52 * officers + 18 <= length;
+}
+
+// The codec's handler shows exactly one unexpected-error message: the sentence, a description and
+// the procedure name, each ending in CR LF, critical icon, its title.
+QString judgeCodecRefusal(const FuzzPlatform &platform)
+{
+    if (platform.endCount != 1)
+        return QStringLiteral("the program ended %1 times").arg(platform.endCount);
+    if (platform.messages.size() != 1)
+        return QStringLiteral("%1 messages before the end").arg(platform.messages.size());
+    const FuzzPlatform::Message &message = platform.messages.constFirst();
+    if (message.style != vbCritical || message.title != unexpectedErrorTitle())
+        return QStringLiteral("wrong style or title: %1 %2").arg(message.style).arg(message.title);
+    const QStringList lines = message.prompt.split(QStringLiteral("\r\n"));
+    if (lines.size() != 4 || lines[0] != QStringLiteral("予期せぬエラーが発生しました。")
+        || lines[1].isEmpty() || lines[2].isEmpty() || !lines[3].isEmpty())
+        return QStringLiteral("malformed message: %1").arg(message.prompt);
+    return {};
+}
+
+// loaded tells whether the blocks were split into officers.
+QString checkSplit(const BlockList &blocks, bool &loaded)
+{
+    loaded = false;
+    bool expectSuccess = true;
+    for (const BlockData &block : blocks)
+        expectSuccess = expectSuccess && splittable(block.Data.size());
+
+    GVar_Scenario = QList<ScenarioData>(blocks.size());
+    try {
+        Sub_ReadData(blocks);
+    } catch (const RuntimeError &) {
+        if (expectSuccess)
+            return QStringLiteral("splitting refused blocks that hold whole officers");
+        return {};
+    }
+    if (!expectSuccess)
+        return QStringLiteral("splitting accepted a block too short for its officers");
+    loaded = true;
+
+    // Writing the officers back gives each block's officer bytes unchanged.
+    const BlockList rebuilt = Fnc_PutData();
+    if (rebuilt.size() != blocks.size())
+        return QStringLiteral("rebuilt %1 blocks of %2").arg(rebuilt.size()).arg(blocks.size());
+    for (qsizetype s = 0; s < blocks.size(); ++s) {
+        const qsizetype length = expectedOfficers(blocks[s].Data.size()) * officerBytes;
+        if (rebuilt[s].Data != blocks[s].Data.left(length))
+            return QStringLiteral("block %1 changed on the way through the records").arg(s);
+    }
+    return {};
+}
+
+// What was loaded saves as an archive that decodes to the same blocks.
+QString checkReencoding(clsLS11 &codec, const BlockList &blocks)
+{
+    FuzzPlatform &platform = FuzzPlatform::get();
+    const std::optional<QByteArray> archive = codec.EncodeLS11(blocks);
+    if (!archive)
+        return QStringLiteral("the encoder refused loaded blocks");
+    try {
+        if (codec.DecodeLS11(*archive) != blocks)
+            return QStringLiteral("the encoder's archive decodes to other blocks");
+    } catch (const FuzzProgramEnded &) {
+        return QStringLiteral("the encoder's archive does not decode: %1")
+            .arg(platform.messages.value(0).prompt);
+    }
+    if (!platform.messages.isEmpty())
+        return QStringLiteral("a message while saving: %1").arg(platform.messages[0].prompt);
+    return {};
+}
+
+// The exchange file the import reads; an empty path when the harness's own folder fails.
+QString writeInputFile(const QByteArray &bytes)
+{
+    const QString path
+        = QDir(FuzzPlatform::get().programFolder()).filePath(QStringLiteral("input.kvz"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+QString checkWholeFileRead(const QString &path, const QByteArray &bytes)
+{
+    FuzzPlatform &platform = FuzzPlatform::get();
+    try {
+        const std::optional<QByteArray> read = GFnc_ReadFile(path, false);
+        if (!read)
+            return QStringLiteral("an existing file was reported missing");
+        if (*read != bytes)
+            return QStringLiteral("the file read back as %1 bytes of %2")
+                .arg(read->size())
+                .arg(bytes.size());
+        if (bytes.isEmpty())
+            return QStringLiteral("an empty file was read without an error");
+    } catch (const RuntimeError &) {
+        if (!bytes.isEmpty())
+            return QStringLiteral("reading a file of %1 bytes failed").arg(bytes.size());
+    }
+    if (!platform.messages.isEmpty())
+        return QStringLiteral("a message while reading: %1").arg(platform.messages[0].prompt);
+    return {};
+}
+
+// The import over the one officer of a one-officer scenario: either the officer becomes the
+// file's first officer and nothing is shown, or the file is refused with one message and the
+// officer stays as it was.
+QString checkImport(const QString &path, const QByteArray &bytes)
+{
+    FuzzPlatform &platform = FuzzPlatform::get();
+    platform.reset();
+    const QByteArray before(officerBytes, '\x5a');
+    ScenarioData scenario;
+    const OfficerDetail old = Fnc_ReadDetail(before, 0);
+    scenario.AppData = {old.AppData};
+    scenario.PrsData = {old.PrsData};
+    scenario.NameData = {old.NameData};
+    GVar_Scenario = {scenario};
+    GVar_ScenarioNo = 0;
+    GVar_OfficerNo = 0;
+
+    const bool expectSuccess = firstOfficerReadable(bytes.size());
+    const bool imported = GSub_ImportDetail(path);
+    const ScenarioData after = GVar_Scenario.value(0);
+    GVar_Scenario.clear();
+    if (imported != expectSuccess)
+        return QStringLiteral("a file of %1 bytes was %2")
+            .arg(bytes.size())
+            .arg(imported ? QStringLiteral("imported") : QStringLiteral("refused"));
+    if (imported) {
+        if (!platform.messages.isEmpty())
+            return QStringLiteral("a message after importing: %1").arg(platform.messages[0].prompt);
+        QByteArray rewritten = bytes;
+        Sub_PutDetail(rewritten, {after.AppData[0], after.PrsData[0], after.NameData[0]}, 0);
+        if (rewritten != bytes)
+            return QStringLiteral("the imported officer differs from the file's first officer");
+        return {};
+    }
+    if (platform.messages.size() != 1
+        || platform.messages[0].prompt != QStringLiteral("入力ファイルが不正です。")
+        || platform.messages[0].style != vbCritical
+        || platform.messages[0].title != QStringLiteral("入力エラー"))
+        return QStringLiteral("a refused file was not reported as invalid once");
+    if (after != scenario)
+        return QStringLiteral("a refused file changed the officer");
+    return {};
+}
+
+QString checkFirstOfficer(const QByteArray &bytes)
+{
+    const bool expectSuccess = firstOfficerReadable(bytes.size());
+    OfficerDetail detail;
+    try {
+        detail = Fnc_ReadDetail(bytes, 0);
+    } catch (const RuntimeError &) {
+        if (expectSuccess)
+            return QStringLiteral("a file of %1 bytes was refused").arg(bytes.size());
+        return {};
+    }
+    if (!expectSuccess)
+        return QStringLiteral("a file of %1 bytes was read past its end").arg(bytes.size());
+
+    // Writing the officer back over its own bytes changes none of them.
+    QByteArray rewritten = bytes;
+    Sub_PutDetail(rewritten, detail, 0);
+    if (rewritten != bytes)
+        return QStringLiteral("officer 0 does not write back to the bytes it was read from");
+    return {};
+}
+
+} // namespace
+
+QString checkArchiveInput(const QByteArray &archive)
+{
+    FuzzPlatform &platform = FuzzPlatform::get();
+    platform.reset();
+    clsLS11 codec;
+    BlockList blocks;
+    try {
+        blocks = codec.DecodeLS11(archive);
+    } catch (const FuzzProgramEnded &) {
+        return judgeCodecRefusal(platform);
+    }
+    if (!platform.messages.isEmpty())
+        return QStringLiteral("decoding went on after a message");
+
+    bool loaded = false;
+    QString broken = checkSplit(blocks, loaded);
+    if (broken.isEmpty() && loaded)
+        broken = checkReencoding(codec, Fnc_PutData());
+    GVar_Scenario.clear();
+    return broken;
+}
+
+QString checkExchangeInput(const QByteArray &bytes)
+{
+    FuzzPlatform::get().reset();
+    const QString path = writeInputFile(bytes);
+    if (path.isEmpty())
+        return {}; // the harness's own folder failed, not the program
+    QString broken = checkWholeFileRead(path, bytes);
+    if (broken.isEmpty())
+        broken = checkFirstOfficer(bytes);
+    if (broken.isEmpty())
+        broken = checkImport(path, bytes);
+    return broken;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Each check runs one input through a path that reads outside data and judges what the program
+// did: the result when it accepted the input, the message when it refused it. An empty result
+// means the program behaved; otherwise it says which rule broke. The fuzzers abort on a broken
+// rule, the ordinary tests replay the corpus and the regression inputs through the same checks.
+
+// An archive as start-up reads it: decoded, then every block split into officers.
+QString checkArchiveInput(const QByteArray &archive);
+
+// An exchange file as the import reads it: the whole file, then officer 0 of its bytes.
+QString checkExchangeInput(const QByteArray &bytes);

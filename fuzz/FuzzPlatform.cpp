@@ -1,0 +1,45 @@
+#include "FuzzPlatform.h"
+
+FuzzPlatform::FuzzPlatform()
+{
+    Platform::install(this);
+}
+
+FuzzPlatform &FuzzPlatform::get()
+{
+    static FuzzPlatform platform;
+    return platform;
+}
+
+int FuzzPlatform::messageBox(const QString &prompt, int style, const QString &title)
+{
+    messages.append({prompt, style, title});
+    return 1;
+}
+
+std::optional<QString> FuzzPlatform::inputBox(const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+FileDialogAnswer FuzzPlatform::openFileDialog(const QString &, const QString &)
+{
+    return {};
+}
+
+QString FuzzPlatform::programFolder()
+{
+    return m_folder.path();
+}
+
+void FuzzPlatform::endProgram()
+{
+    ++endCount;
+    throw FuzzProgramEnded();
+}
+
+void FuzzPlatform::reset()
+{
+    messages.clear();
+    endCount = 0;
+}
