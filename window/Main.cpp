@@ -1,1 +1,55 @@
 #include "Main.h"
+
+#include "SlotGuard.h"
+#include "frmVELMO.h"
+
+#include "platform/Cp932.h"
+#include "platform/Platform.h"
+#include "platform/RuntimeError.h"
+#include "scenario/Globals.h"
+#include "scenario/ShowMessage.h"
+#include "scenario/Taiki.h"
+
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// Main's message names no procedure.
+void showUnexpectedError(const QString &description)
+{
+    GFnc_ShowMessage(unexpectedErrorMessage(description), vbCritical, unexpectedErrorTitle());
+}
+
+// The platform ends the program; the compiler cannot see [[noreturn]] through its virtual call.
+[[noreturn]] void endProgram()
+{
+    Platform::instance().endProgram();
+    std::abort();
+}
+
+} // namespace
+
+std::unique_ptr<frmVELMO> Main()
+{
+    GVar_ProcName = "Main";
+    try {
+        // Without code page 932 not one name could be shown or stored.
+        if (!Cp932::isAvailable())
+            throw RuntimeError(
+                QStringLiteral("文字コード 932 (シフトJIS) の変換を利用できません。"));
+        GVar_LS11 = std::make_unique<clsLS11>();
+        GSub_ReadTaiki();
+        auto window = std::make_unique<frmVELMO>();
+        window->Form_Load();
+        window->show();
+        SlotGuard::activate();
+        return window;
+    } catch (const RuntimeError &error) {
+        showUnexpectedError(error.description());
+        endProgram();
+    } catch (const std::exception &error) {
+        showUnexpectedError(QString::fromLocal8Bit(error.what()));
+        endProgram();
+    }
+}
