@@ -10,7 +10,7 @@ constexpr UINT CodePage = 932;
 
 bool Cp932::isAvailable()
 {
-    return IsValidCodePage(CodePage);
+    return IsValidCodePage(CodePage) != FALSE;
 }
 
 std::optional<QByteArray> Cp932::encode(QStringView text)
