@@ -1,0 +1,535 @@
+#include "WindowFixture.h"
+
+#include "scenario/Globals.h"
+#include "scenario/OfficerBlock.h"
+#include "window/SpinButton.h"
+#include "window/frmVELMO.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using Expectations = QMap<QString, QString>;
+
+Q_DECLARE_METATYPE(OfficerDetail)
+
+// The window, its start-up, the officer display and saving and closing.
+class tst_window : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowLooksAsDesigned();
+    void controlsStandWhereDrawn_data();
+    void controlsStandWhereDrawn();
+    void startUpShowsFirstOfficerOfFirstScenario();
+    void displayShowsEveryField_data();
+    void displayShowsEveryField();
+    void showingOfficersChangesNoRecord();
+    void saveWritesArchiveAndKeepsWindow();
+    void failedSaveKeepsWindowAndData();
+    void exitButtonClosesAndErases();
+    void titleBarCloseEndsEventLoop();
+    void selectingEveryRandomOfficerThenSavingWritesSameBytes();
+};
+
+namespace {
+
+QString shownState(QWidget *control)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(control))
+        return box->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto *list = qobject_cast<QComboBox *>(control))
+        return QString::number(list->currentIndex());
+    return QStringLiteral("?");
+}
+
+// Every number box, toggle, check box and list of the two frames with what it shows.
+Expectations shownStates(frmVELMO &window)
+{
+    Expectations states;
+    for (QGroupBox *frame : {window.frmAppData, window.frmPrsData}) {
+        for (QWidget *control : frame->findChildren<QWidget *>()) {
+            if (qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control)
+                || (qobject_cast<QAbstractButton *>(control)
+                    && static_cast<QAbstractButton *>(control)->isCheckable()))
+                states.insert(control->objectName(), shownState(control));
+        }
+    }
+    return states;
+}
+
+// A row of toggles, "1" for the pressed member only (none for -1).
+void expectRow(Expectations &expected, const char *row, int count, int pressed)
+{
+    for (int i = 0; i < count; ++i) {
+        expected.insert(QStringLiteral("%1_%2").arg(QLatin1String(row)).arg(i),
+            i == pressed ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+// What the window shows for WindowFixture::ordinaryOfficer().
+Expectations ordinaryOfficerShown()
+{
+    Expectations e;
+    const QStringList app = {"1560", "100", "30000"};
+    for (int i = 0; i < app.size(); ++i)
+        e.insert(QStringLiteral("txtAppData_%1").arg(i), app[i]);
+    const QStringList prs = {"50", "60", "70", "1000", "1100", "1200", "80", "90", "55", "500",
+        "200", "40000", "20000", "150", "10000", "45", "99", "66", "1534", "128", "50000", "77",
+        "4", "5", "10", "2", "5", "3", "1234"};
+    for (int i = 0; i < prs.size(); ++i)
+        e.insert(QStringLiteral("txtPrsData_%1").arg(i), prs[i]);
+    expectRow(e, "chkSeiteki", 3, 2);
+    expectRow(e, "chkSenteki", 3, 1);
+    expectRow(e, "chkChiteki", 3, 0);
+    expectRow(e, "chkAshigaru", 6, 2);
+    expectRow(e, "chkKiba", 6, 3);
+    expectRow(e, "chkTeppou", 6, 2);
+    expectRow(e, "chkSuigun", 6, 5);
+    e.insert("chkTaihou", "0");
+    e.insert("chkKitetsu", "0");
+    e.insert("chkTekkousen", "0");
+    // Ginou 0xA5: positions 1, 3, 6 and 8.
+    const QStringList ginou = {"1", "0", "1", "0", "0", "1", "0", "1"};
+    for (int i = 0; i < ginou.size(); ++i)
+        e.insert(QStringLiteral("chkGinou_%1").arg(i), ginou[i]);
+    const QStringList kaiken = {"1", "0", "0", "1", "1"};
+    for (int i = 0; i < kaiken.size(); ++i)
+        e.insert(QStringLiteral("chkKaiken_%1").arg(i), kaiken[i]);
+    e.insert("cmbHeitai", "2");
+    e.insert("cmbShokugyou", "2");
+    e.insert("cmbKuchou", "5");
+    e.insert("cmbMibun", "4");
+    e.insert("cmbJoutai", "2");
+    e.insert("cmbSeibetsu", "1");
+    return e;
+}
+
+bool isRed(const QLineEdit *box)
+{
+    return box->palette().color(QPalette::Text) == QColor(Qt::red);
+}
+
+QList<QLineEdit *> numberBoxes(frmVELMO &window)
+{
+    QList<QLineEdit *> boxes(window.txtAppData.begin(), window.txtAppData.end());
+    boxes.append(QList<QLineEdit *>(window.txtPrsData.begin(), window.txtPrsData.end()));
+    return boxes;
+}
+
+QByteArray randomBlock(QRandomGenerator &random, int officers)
+{
+    QByteArray bytes(70 * officers, '\0');
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+void tst_window::windowLooksAsDesigned()
+{
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open({{WindowFixture::ordinaryOfficer()}});
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("KORIVAN 武将登場順エディタ"));
+    QCOMPARE(window.size(), QSize(628, 568));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.findChildren<QMenuBar *>().isEmpty());
+    QVERIFY(window.findChildren<QToolBar *>().isEmpty());
+    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(window.font().pointSize(), 9);
+
+    // Screen readers find every control by a name.
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (!control->objectName().isEmpty() && !control->objectName().startsWith("qt_"))
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    }
+    QCOMPARE(window.txtPrsData[28]->accessibleName(), QStringLiteral("顔番号"));
+
+    for (QLineEdit *box : numberBoxes(window)) {
+        QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QVERIFY(!box->testAttribute(Qt::WA_InputMethodEnabled));
+    }
+    for (QComboBox *list : window.findChildren<QComboBox *>())
+        QVERIFY2(!list->isEditable(), qPrintable(list->objectName()));
+    QCOMPARE(window.cmbScenario->count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(
+            window.cmbScenario->itemText(i).startsWith(QStringLiteral("シナリオ%1 - ").arg(i + 1)));
+        QVERIFY(window.cmbScenario->itemText(i).size() > 8);
+    }
+    // Rank rows are not exclusive groups: they can show no member pressed.
+    QVERIFY(!window.chkSeiteki[0]->autoExclusive());
+    QVERIFY(window.chkSeiteki[0]->group() == nullptr);
+}
+
+void tst_window::controlsStandWhereDrawn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("search box") << "txtSearch"
+                                << "frmVELMO" << QRect(10, 10, 101, 21);
+    QTest::newRow("list") << "lstName"
+                          << "frmVELMO" << QRect(10, 40, 141, 472);
+    QTest::newRow("officer frame") << "frmPrsData"
+                                   << "frmVELMO" << QRect(160, 100, 457, 413);
+    QTest::newRow("exit") << "btnExit"
+                          << "frmVELMO" << QRect(536, 536, 81, 21);
+    QTest::newRow("year box") << "txtAppData_0"
+                              << "frmAppData" << QRect(52, 20, 40, 18);
+    QTest::newRow("year spin") << "updAppData_0"
+                               << "frmAppData" << QRect(92, 20, 15, 18);
+    QTest::newRow("face label") << "lblPrsData_39"
+                                << "frmPrsData" << QRect(208, 311, 40, 11);
+    QTest::newRow("face box") << "txtPrsData_28"
+                              << "frmPrsData" << QRect(248, 308, 40, 18);
+    QTest::newRow("face spin") << "updPrsData_28"
+                               << "frmPrsData" << QRect(288, 308, 15, 18);
+    QTest::newRow("Seiteki A") << "chkSeiteki_2"
+                               << "frmPrsData" << QRect(248, 22, 30, 14);
+    QTest::newRow("Seiteki C") << "chkSeiteki_0"
+                               << "frmPrsData" << QRect(308, 22, 30, 14);
+    QTest::newRow("Teppou S") << "chkTeppou_5"
+                              << "frmPrsData" << QRect(40, 150, 30, 14);
+    QTest::newRow("Teppou E") << "chkTeppou_0"
+                              << "frmPrsData" << QRect(190, 150, 30, 14);
+    QTest::newRow("skill 一喝") << "chkGinou_7"
+                                << "frmGinou" << QRect(9, 16, 40, 18);
+    QTest::newRow("skill 挑発") << "chkGinou_0"
+                                << "frmGinou" << QRect(49, 70, 40, 18);
+    QTest::newRow("flag ？") << "chkKaiken_4"
+                             << "frmPrsData" << QRect(328, 378, 50, 18);
+    QTest::newRow("Kuchou") << "cmbKuchou"
+                            << "frmPrsData" << QRect(144, 379, 62, 20);
+}
+
+void tst_window::controlsStandWhereDrawn()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open({{WindowFixture::ordinaryOfficer()}});
+    auto *control = window.findChild<QWidget *>(name);
+    QVERIFY(control);
+    const QString parentName = control->parentWidget() == &window
+        ? QStringLiteral("frmVELMO")
+        : control->parentWidget()->objectName();
+    QCOMPARE(parentName, parent);
+    QCOMPARE(control->geometry(), geometry);
+}
+
+void tst_window::startUpShowsFirstOfficerOfFirstScenario()
+{
+    WindowFixture fixture;
+    OfficerDetail second = WindowFixture::ordinaryOfficer();
+    second.PrsData.Seisai = 1;
+    frmVELMO &window = fixture.open(
+        {{WindowFixture::ordinaryOfficer(), second}, {second}, {second, second, second}});
+
+    QCOMPARE(window.cmbScenario->currentIndex(), 0);
+    QVERIFY(window.cmbScenario->currentText().startsWith(QStringLiteral("シナリオ1 - ")));
+    QCOMPARE(GVar_ScenarioNo, 0);
+    QCOMPARE(window.lstName->count(), 2);
+    QCOMPARE(window.lstName->currentRow(), 0);
+    QCOMPARE(GVar_OfficerNo, 0);
+    QCOMPARE(shownStates(window), ordinaryOfficerShown());
+    for (QLineEdit *box : numberBoxes(window))
+        QVERIFY2(!isRed(box), qPrintable(box->objectName()));
+    QVERIFY(fixture.platform().messages.isEmpty());
+}
+
+void tst_window::displayShowsEveryField_data()
+{
+    QTest::addColumn<OfficerDetail>("officer");
+    QTest::addColumn<Expectations>("changes");
+
+    const OfficerDetail ordinary = WindowFixture::ordinaryOfficer();
+    QTest::newRow("ordinary") << ordinary << Expectations();
+    {
+        OfficerDetail o = ordinary;
+        o.AppData.Toujounen = 0;
+        o.PrsData.Seinen = 100;
+        QTest::newRow("first year, birth 1554")
+            << o << Expectations {{"txtAppData_0", "1454"}, {"txtPrsData_18", "1554"}};
+        o.AppData.Toujounen = 255;
+        o.PrsData.Seinen = 255;
+        QTest::newRow("last years")
+            << o << Expectations {{"txtAppData_0", "1709"}, {"txtPrsData_18", "1709"}};
+    }
+    {
+        OfficerDetail o = ordinary;
+        o.PrsData.Tekisei = 0x00;
+        Expectations e;
+        expectRow(e, "chkSeiteki", 3, 0);
+        expectRow(e, "chkSenteki", 3, 0);
+        expectRow(e, "chkChiteki", 3, 0);
+        QTest::newRow("aptitudes C after A") << o << e;
+    }
+    {
+        OfficerDetail o = ordinary;
+        o.PrsData.Heika = 0x0140;
+        Expectations e;
+        expectRow(e, "chkAshigaru", 6, 0);
+        expectRow(e, "chkKiba", 6, 0);
+        expectRow(e, "chkTeppou", 6, 5);
+        expectRow(e, "chkSuigun", 6, 0);
+        QTest::newRow("Teppou S across both bytes") << o << e;
+        o.PrsData.Heika = 0x0040;
+        expectRow(e, "chkTeppou", 6, 1);
+        QTest::newRow("Teppou D from the low byte") << o << e;
+        o.PrsData.Heika = 0x7000;
+        expectRow(e, "chkTeppou", 6, 0);
+        e.insert("chkTaihou", "1");
+        e.insert("chkKitetsu", "1");
+        e.insert("chkTekkousen", "1");
+        QTest::newRow("cannon, mounted musketeers, iron ships") << o << e;
+    }
+    {
+        OfficerDetail o = ordinary;
+        o.PrsData.Kaiken = 0x81;
+        o.NameData.MibunJoutai = 0x37;
+        QTest::newRow("Kaiken 0x81, 家老 and 死亡")
+            << o
+            << Expectations {{"chkKaiken_0", "1"}, {"chkKaiken_1", "0"}, {"chkKaiken_2", "0"},
+                   {"chkKaiken_3", "0"}, {"chkKaiken_4", "1"}, {"cmbKuchou", "0"},
+                   {"cmbMibun", "3"}, {"cmbJoutai", "7"}};
+    }
+    {
+        OfficerDetail o = ordinary;
+        o.PrsData.Ginou = 0x81;
+        o.PrsData.AishouGiri = 0xF0;
+        o.PrsData.Seikaku = 0xC7;
+        QTest::newRow("skills and packed numbers")
+            << o
+            << Expectations {{"chkGinou_0", "1"}, {"chkGinou_1", "0"}, {"chkGinou_2", "0"},
+                   {"chkGinou_5", "0"}, {"chkGinou_7", "1"}, {"txtPrsData_23", "15"},
+                   {"txtPrsData_24", "0"}, {"txtPrsData_25", "3"}, {"txtPrsData_26", "0"},
+                   {"txtPrsData_27", "7"}};
+    }
+    {
+        // Codes that have no choice: nothing pressed, nothing chosen, nothing rewritten.
+        OfficerDetail o = ordinary;
+        o.PrsData.Tekisei = 0xFF;
+        o.PrsData.Heika = 0x0FFF;
+        o.PrsData.Heitai = 4;
+        o.PrsData.Shokugyou = 0x5F;
+        o.NameData.MibunJoutai = 0x7F;
+        o.NameData.Seibetsu = 2;
+        Expectations e {{"cmbHeitai", "-1"}, {"cmbShokugyou", "-1"}, {"cmbMibun", "-1"},
+            {"cmbJoutai", "-1"}, {"cmbSeibetsu", "-1"}};
+        expectRow(e, "chkSeiteki", 3, -1);
+        expectRow(e, "chkSenteki", 3, -1);
+        expectRow(e, "chkChiteki", 3, -1);
+        expectRow(e, "chkAshigaru", 6, -1);
+        expectRow(e, "chkKiba", 6, -1);
+        expectRow(e, "chkTeppou", 6, -1);
+        expectRow(e, "chkSuigun", 6, -1);
+        QTest::newRow("codes with no choice") << o << e;
+    }
+    {
+        OfficerDetail o = ordinary;
+        o.PrsData.Seisai = 120;
+        o.AppData.Kyojou = 0;
+        o.PrsData.Seijuku = 65535;
+        o.PrsData.Shikou = 200;
+        QTest::newRow("numbers beyond their limits shown as stored")
+            << o
+            << Expectations {{"txtPrsData_0", "120"}, {"txtAppData_1", "0"},
+                   {"txtPrsData_3", "65535"}, {"txtPrsData_22", "200"}};
+    }
+}
+
+void tst_window::displayShowsEveryField()
+{
+    QFETCH(OfficerDetail, officer);
+    QFETCH(Expectations, changes);
+
+    // The officer before it differs everywhere, so that every control has to change.
+    OfficerDetail before;
+    before.AppData = {200, 5, 5};
+    before.PrsData.Seisai = 9;
+    before.PrsData.Tekisei = 0x2A; // every aptitude A
+    before.PrsData.Heika = 0x7B6D; // every rank S, every flag set
+    before.PrsData.Ginou = 0x5A;
+    before.PrsData.Kaiken = 0x6E;
+    before.PrsData.Heitai = 3;
+    before.NameData.MibunJoutai = 0x65;
+
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open({{before, officer}});
+    window.lstName->setCurrentRow(1);
+
+    Expectations expected = ordinaryOfficerShown();
+    expected.insert(changes);
+    const Expectations shown = shownStates(window);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(shown.value(it.key()) == it.value(),
+            qPrintable(QStringLiteral("%1 shows %2, not %3")
+                           .arg(it.key(), shown.value(it.key()), it.value())));
+    QCOMPARE(WindowFixture::shownOfficer(), officer);
+    QCOMPARE(GVar_Scenario.at(0).PrsData.at(0), before.PrsData);
+    // A stored value, also one beyond its limits, is what the box shows: nothing is red.
+    for (QLineEdit *box : numberBoxes(window))
+        QVERIFY2(!isRed(box), qPrintable(box->objectName()));
+}
+
+void tst_window::showingOfficersChangesNoRecord()
+{
+    QRandomGenerator random(4711);
+    BlockList blocks;
+    for (int s = 0; s < 3; ++s)
+        blocks.append(BlockData {randomBlock(random, 5)});
+
+    WindowFixture fixture;
+    fixture.open(blocks);
+    QList<ScenarioData> loaded;
+    for (const BlockData &block : blocks) {
+        ScenarioData scenario;
+        for (int i = 0; i < 5; ++i) {
+            const OfficerDetail detail = Fnc_ReadDetail(block.Data, i);
+            scenario.AppData.append(detail.AppData);
+            scenario.PrsData.append(detail.PrsData);
+            scenario.NameData.append(detail.NameData);
+        }
+        loaded.append(scenario);
+    }
+    // Form_Load and the display of the first officer have run.
+    QCOMPARE(GVar_Scenario, loaded);
+}
+
+void tst_window::saveWritesArchiveAndKeepsWindow()
+{
+    WindowFixture fixture;
+    const OfficerDetail ordinary = WindowFixture::ordinaryOfficer();
+    frmVELMO &window = fixture.open({{ordinary, ordinary, ordinary}});
+    window.lstName->setCurrentRow(2);
+    fixture.platform().writeFile(QStringLiteral("taiki.kvx"), QByteArray(5000, 'x'));
+
+    QTest::mouseClick(window.btnSave, Qt::LeftButton);
+
+    QCOMPARE(fixture.platform().messages.size(), 1);
+    QCOMPARE(fixture.platform().messages[0].prompt, QStringLiteral("保存が完了しました。"));
+    QCOMPARE(fixture.platform().messages[0].style, 64);
+    QCOMPARE(fixture.platform().messages[0].title, QStringLiteral("完了"));
+    const BlockList written = fixture.writtenBlocks();
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written[0].Data, WindowFixture::block({ordinary, ordinary, ordinary}));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.lstName->currentRow(), 2);
+    QCOMPARE(GVar_OfficerNo, 2);
+}
+
+void tst_window::failedSaveKeepsWindowAndData()
+{
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open({{WindowFixture::ordinaryOfficer()}});
+    const QByteArray before = fixture.platform().readFile(QStringLiteral("taiki.kvx"));
+    const QList<ScenarioData> held = GVar_Scenario;
+    fixture.platform().writeFault = TestPlatform::WriteFault::NoRoom;
+
+    QTest::mouseClick(window.btnSave, Qt::LeftButton);
+
+    QCOMPARE(fixture.platform().messages.size(), 1);
+    QCOMPARE(fixture.platform().messages[0].style, 16);
+    QVERIFY(!fixture.platform().messages[0].prompt.contains(QStringLiteral("保存が完了")));
+    QCOMPARE(fixture.platform().endCount, 0);
+    QVERIFY(window.isVisible());
+    QCOMPARE(GVar_Scenario, held);
+    QCOMPARE(fixture.platform().readFile(QStringLiteral("taiki.kvx")), before);
+
+    // Once the fault is gone the same work saves.
+    fixture.platform().writeFault = TestPlatform::WriteFault::None;
+    QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    QCOMPARE(fixture.platform().messages.size(), 2);
+    QCOMPARE(fixture.platform().messages[1].prompt, QStringLiteral("保存が完了しました。"));
+}
+
+void tst_window::exitButtonClosesAndErases()
+{
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open({{WindowFixture::ordinaryOfficer()}});
+    // Unsaved work is dropped without a question.
+    window.txtPrsData[0]->setText(QStringLiteral("99"));
+    const QByteArray before = fixture.platform().readFile(QStringLiteral("taiki.kvx"));
+
+    QTest::mouseClick(window.btnExit, Qt::LeftButton);
+
+    QVERIFY(!window.isVisible());
+    QVERIFY(GVar_Scenario.isEmpty());
+    QVERIFY(fixture.platform().messages.isEmpty());
+    QCOMPARE(fixture.platform().readFile(QStringLiteral("taiki.kvx")), before);
+}
+
+void tst_window::titleBarCloseEndsEventLoop()
+{
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open({{WindowFixture::ordinaryOfficer()}});
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    stuck.start(5000);
+
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!window.isVisible());
+    QVERIFY(GVar_Scenario.isEmpty());
+}
+
+void tst_window::selectingEveryRandomOfficerThenSavingWritesSameBytes()
+{
+    // Random records hold every kind of value: beyond the limits, codes with no choice, carried
+    // bits. Showing them and saving must give the loaded bytes back.
+    QRandomGenerator random(20240611);
+    BlockList blocks;
+    for (const int officers : {60, 1, 25})
+        blocks.append(BlockData {randomBlock(random, officers)});
+
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open(blocks);
+    for (int s = 0; s < blocks.size(); ++s) {
+        window.cmbScenario->setCurrentIndex(s);
+        const int count = window.lstName->count();
+        QCOMPARE(count, int(blocks[s].Data.size() / 70));
+        // Forward, then backward, so each officer follows a different one.
+        for (int row = 0; row < count; ++row) {
+            QListWidgetItem *line = window.lstName->item(row);
+            window.lstName->scrollToItem(line);
+            QTest::mouseClick(window.lstName->viewport(), Qt::LeftButton, {},
+                window.lstName->visualItemRect(line).center());
+            QCOMPARE(GVar_OfficerNo, row);
+        }
+        for (int row = count - 1; row >= 0; --row)
+            window.lstName->setCurrentRow(row);
+    }
+    QTest::mouseClick(window.btnSave, Qt::LeftButton);
+
+    QCOMPARE(fixture.platform().messages.size(), 1);
+    const BlockList written = fixture.writtenBlocks();
+    QCOMPARE(written.size(), blocks.size());
+    for (int s = 0; s < blocks.size(); ++s)
+        QCOMPARE(written[s].Data, blocks[s].Data);
+}
+
+QTEST_MAIN(tst_window)
+#include "tst_window.moc"
