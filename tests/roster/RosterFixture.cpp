@@ -1,0 +1,106 @@
+#include "RosterFixture.h"
+
+#include "roster/NameText.h"
+#include "scenario/Globals.h"
+#include "scenario/OfficerBlock.h"
+#include "scenario/Taiki.h"
+#include "window/Main.h"
+#include "window/frmVELMO.h"
+
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QTest>
+
+RosterFixture::RosterFixture()
+    : m_platform(std::make_unique<TestPlatform>())
+{
+}
+
+RosterFixture::~RosterFixture()
+{
+    m_window.reset();
+    m_platform.reset();
+}
+
+OfficerDetail RosterFixture::officer(int seed, const QString &sei, const QString &mei)
+{
+    QRandomGenerator random {quint32(seed)};
+    QByteArray bytes(70, '\0');
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    OfficerDetail detail = Fnc_ReadDetail(bytes, 0);
+    storeSurname(detail.NameData, sei);
+    storeGivenName(detail.NameData, mei);
+    return detail;
+}
+
+QString RosterFixture::wideNumber(int number)
+{
+    QString digits = QString::number(number);
+    for (QChar &digit : digits)
+        digit = QChar(char16_t(digit.unicode() - u'0' + u'０'));
+    return digits;
+}
+
+RosterFixture::Roster RosterFixture::roster(int count, int firstSeed)
+{
+    Roster officers;
+    for (int seed = firstSeed; seed < firstSeed + count; ++seed)
+        officers.append(officer(seed, QStringLiteral("武将"), wideNumber(seed)));
+    return officers;
+}
+
+QByteArray RosterFixture::block(const Roster &officers)
+{
+    QByteArray bytes(70 * officers.size(), '\0');
+    for (qsizetype i = 0; i < officers.size(); ++i)
+        Sub_PutDetail(bytes, officers.at(i), qint32(i));
+    return bytes;
+}
+
+frmVELMO &RosterFixture::start(const QList<Roster> &scenarios)
+{
+    BlockList blocks;
+    for (const Roster &officers : scenarios)
+        blocks.append({block(officers)});
+    GVar_LS11 = std::make_unique<clsLS11>();
+    const std::optional<QByteArray> archive = GVar_LS11->EncodeLS11(blocks);
+    if (!archive)
+        qFatal("the test archive cannot be encoded");
+    m_platform->writeFile(QStringLiteral("taiki.kvx"), *archive);
+    m_window = Main();
+    if (!m_window)
+        qFatal("the program did not start");
+    return *m_window;
+}
+
+BlockList RosterFixture::saveAndReadBack()
+{
+    if (!GSub_SaveTaiki())
+        return {};
+    clsLS11 codec;
+    return codec.DecodeLS11(m_platform->readFile(QStringLiteral("taiki.kvx")));
+}
+
+RosterFixture::Roster RosterFixture::heldRoster(int scenario)
+{
+    const ScenarioData &data = GVar_Scenario.at(scenario);
+    Roster officers;
+    for (qsizetype i = 0; i < data.AppData.size(); ++i)
+        officers.append({data.AppData.at(i), data.PrsData.at(i), data.NameData.at(i)});
+    return officers;
+}
+
+void RosterFixture::clickLine(int row)
+{
+    QListWidget *list = m_window->lstName;
+    list->setCurrentRow(row);
+}
+
+QStringList listLines(const frmVELMO &window)
+{
+    QStringList lines;
+    for (int row = 0; row < window.lstName->count(); ++row)
+        lines.append(window.lstName->item(row)->text());
+    return lines;
+}

@@ -1,0 +1,367 @@
+#include "RosterFixture.h"
+
+#include "roster/NameText.h"
+#include "roster/OfficerList.h"
+#include "scenario/Globals.h"
+#include "window/frmVELMO.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+// The officer list of the chosen scenario, the search box and renaming by double-click.
+class OfficerListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineFormat_data();
+    void lineFormat();
+    void openingShowsFirstScenario();
+    void choosingScenarioSelectsItsFirstOfficer();
+    void scenarioMissingFromArchiveIsRefused();
+    void searchFolding_data();
+    void searchFolding();
+    void searchStepsThroughMatches();
+    void searchFindingNothingChangesNothing();
+    void enterInSearchBoxSearches();
+    void rename_data();
+    void rename();
+    void renameAsksForBothParts();
+
+private:
+    static void doubleClick(frmVELMO &window, int row);
+    static QList<RosterFixture::Roster> namedScenario(const QStringList &names);
+};
+
+QList<RosterFixture::Roster> OfficerListTest::namedScenario(const QStringList &names)
+{
+    RosterFixture::Roster officers;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        officers.append(RosterFixture::officer(int(i) + 1, names.at(i), QString()));
+    return {officers};
+}
+
+// A click on the line, then the double-click on it.
+void OfficerListTest::doubleClick(frmVELMO &window, int row)
+{
+    QWidget *viewport = window.lstName->viewport();
+    const QPoint at = window.lstName->visualItemRect(window.lstName->item(row)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+}
+
+void OfficerListTest::lineFormat_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("prefix");
+
+    const QList<int> plain {0x9056, 0x8B4B, 0, 0x9590, 0x8FAB, 0};
+    QTest::newRow("first") << 0 << plain << QStringLiteral("001 - 新規武将") << 6;
+    QTest::newRow("tenth") << 9 << plain << QStringLiteral("010 - 新規武将") << 6;
+    QTest::newRow("hundredth") << 99 << plain << QStringLiteral("100 - 新規武将") << 6;
+    QTest::newRow("999th") << 998 << plain << QStringLiteral("999 - 新規武将") << 6;
+    QTest::newRow("beyond 999 the number grows")
+        << 999 << plain << QStringLiteral("1000 - 新規武将") << 7;
+    QTest::newRow("four-character surname")
+        << 0 << QList<int> {0xEC8C, 0xEC8D, 0xEC8E, 0x9590, 0x8FAB, 0}
+        << QStringLiteral("001 - 雪柳堂筒武将") << 6;
+    QTest::newRow("no surname") << 4 << QList<int> {0, 0, 0, 0x9590, 0x8FAB, 0}
+                                << QStringLiteral("005 - 武将") << 6;
+    QTest::newRow("no name at all")
+        << 4 << QList<int> {0, 0, 0, 0, 0, 0} << QStringLiteral("005 - ") << 6;
+}
+
+void OfficerListTest::lineFormat()
+{
+    QFETCH(int, index);
+    QFETCH(QList<int>, codes);
+    QFETCH(QString, line);
+    QFETCH(int, prefix);
+
+    NameData name;
+    name.Sei1 = codes[0];
+    name.Sei2 = codes[1];
+    name.Sei3 = codes[2];
+    name.Mei1 = codes[3];
+    name.Mei2 = codes[4];
+    name.Mei3 = codes[5];
+    QCOMPARE(officerLine(index, name), line);
+    QCOMPARE(linePrefixLength(line), prefix);
+}
+
+void OfficerListTest::openingShowsFirstScenario()
+{
+    RosterFixture fixture;
+    const RosterFixture::Roster first = RosterFixture::roster(12);
+    frmVELMO &window = fixture.start({first, RosterFixture::roster(3, 50)});
+
+    QCOMPARE(GVar_ScenarioNo, 0);
+    QCOMPARE(window.cmbScenario->currentIndex(), 0);
+    const QStringList lines = listLines(window);
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines.first(), QStringLiteral("001 - 武将１"));
+    QCOMPARE(lines.at(11), QStringLiteral("012 - 武将１２"));
+    QCOMPARE(window.lstName->currentRow(), 0);
+    QCOMPARE(GVar_OfficerNo, 0);
+    QVERIFY(window.lstName->uniformItemSizes());
+    QVERIFY(fixture.platform().messages.isEmpty());
+}
+
+void OfficerListTest::choosingScenarioSelectsItsFirstOfficer()
+{
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start({RosterFixture::roster(6), RosterFixture::roster(3, 50)});
+
+    fixture.clickLine(4);
+    QCOMPARE(GVar_OfficerNo, 4);
+
+    window.cmbScenario->setCurrentIndex(1);
+    QCOMPARE(GVar_ScenarioNo, 1);
+    QCOMPARE(listLines(window),
+        (QStringList {QStringLiteral("001 - 武将５０"), QStringLiteral("002 - 武将５１"),
+            QStringLiteral("003 - 武将５２")}));
+    QCOMPARE(window.lstName->currentRow(), 0);
+    QCOMPARE(GVar_OfficerNo, 0);
+
+    // The selection of the first visit is forgotten.
+    window.cmbScenario->setCurrentIndex(0);
+    QCOMPARE(GVar_ScenarioNo, 0);
+    QCOMPARE(window.lstName->count(), 6);
+    QCOMPARE(window.lstName->currentRow(), 0);
+    QCOMPARE(GVar_OfficerNo, 0);
+    QVERIFY(fixture.platform().messages.isEmpty());
+}
+
+void OfficerListTest::scenarioMissingFromArchiveIsRefused()
+{
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start({RosterFixture::roster(6), RosterFixture::roster(3, 50)});
+    window.cmbScenario->setCurrentIndex(1);
+    fixture.clickLine(2);
+    const QStringList before = listLines(window);
+
+    window.cmbScenario->setCurrentIndex(4);
+
+    QCOMPARE(fixture.platform().messages.size(), 1);
+    QCOMPARE(fixture.platform().messages.first().prompt,
+        QStringLiteral("このシナリオのデータはありません。"));
+    QCOMPARE(fixture.platform().messages.first().title, QStringLiteral("処理エラー"));
+    QCOMPARE(fixture.platform().messages.first().style, int(vbExclamation));
+    QCOMPARE(window.cmbScenario->currentIndex(), 1);
+    QCOMPARE(GVar_ScenarioNo, 1);
+    QCOMPARE(listLines(window), before);
+    QCOMPARE(window.lstName->currentRow(), 2);
+    QCOMPARE(GVar_OfficerNo, 2);
+}
+
+void OfficerListTest::searchFolding_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("same text") << QStringLiteral("武田") << QStringLiteral("田") << true;
+    QTest::newRow("katakana finds hiragana")
+        << QStringLiteral("ねね") << QStringLiteral("ネネ") << true;
+    QTest::newRow("hiragana finds katakana")
+        << QStringLiteral("ガラシ") << QStringLiteral("らし") << true;
+    QTest::newRow("half-width katakana finds hiragana")
+        << QStringLiteral("ねね") << QStringLiteral("ﾈﾈ") << true;
+    QTest::newRow("voiced half-width katakana")
+        << QStringLiteral("がら") << QStringLiteral("ｶﾞﾗ") << true;
+    QTest::newRow("voiced and plain kana differ")
+        << QStringLiteral("がら") << QStringLiteral("から") << false;
+    QTest::newRow("full-width latin, other case")
+        << QStringLiteral("ＡＢＣ") << QStringLiteral("abc") << true;
+    QTest::newRow("iteration mark") << QStringLiteral("ゝ") << QStringLiteral("ヽ") << true;
+    QTest::newRow("full-width digits in a name")
+        << QStringLiteral("０１") << QStringLiteral("01") << true;
+    QTest::newRow("the line number is not searched")
+        << QStringLiteral("武田") << QStringLiteral("001") << false;
+    QTest::newRow("nor the separator") << QStringLiteral("武田") << QStringLiteral("-") << false;
+}
+
+void OfficerListTest::searchFolding()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, search);
+    QFETCH(bool, found);
+
+    RosterFixture fixture;
+    frmVELMO &window
+        = fixture.start(namedScenario({QStringLiteral("上杉"), name, QStringLiteral("北条")}));
+    window.txtSearch->setText(search);
+    window.btnSearch->click();
+
+    QCOMPARE(window.lstName->currentRow(), found ? 1 : 0);
+    QCOMPARE(GVar_OfficerNo, found ? 1 : 0);
+    QVERIFY(fixture.platform().messages.isEmpty());
+}
+
+void OfficerListTest::searchStepsThroughMatches()
+{
+    QStringList names;
+    for (int i = 0; i < 10; ++i)
+        names.append(i == 2 || i == 7 ? QStringLiteral("織田") : QStringLiteral("毛利"));
+    names[4] = QStringLiteral("島津");
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start(namedScenario(names));
+    window.txtSearch->setText(QStringLiteral("織"));
+
+    fixture.clickLine(5);
+    window.btnSearch->click();
+    QCOMPARE(GVar_OfficerNo, 7);
+    window.btnSearch->click();
+    QCOMPARE(GVar_OfficerNo, 2);
+    window.btnSearch->click();
+    QCOMPARE(GVar_OfficerNo, 7);
+
+    // From the last line the search starts at the top.
+    fixture.clickLine(9);
+    window.btnSearch->click();
+    QCOMPARE(GVar_OfficerNo, 2);
+
+    // The only match stays selected.
+    window.txtSearch->setText(QStringLiteral("島"));
+    window.btnSearch->click();
+    QCOMPARE(GVar_OfficerNo, 4);
+    window.btnSearch->click();
+    QCOMPARE(GVar_OfficerNo, 4);
+    QCOMPARE(window.lstName->currentRow(), 4);
+    QVERIFY(fixture.platform().messages.isEmpty());
+}
+
+void OfficerListTest::searchFindingNothingChangesNothing()
+{
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start(
+        namedScenario({QStringLiteral("上杉"), QStringLiteral("武田"), QStringLiteral("北条")}));
+    fixture.clickLine(1);
+
+    window.txtSearch->setText(QStringLiteral("島津"));
+    window.btnSearch->click();
+    QCOMPARE(window.lstName->currentRow(), 1);
+    QCOMPARE(GVar_OfficerNo, 1);
+
+    window.txtSearch->clear();
+    window.btnSearch->click();
+    QCOMPARE(window.lstName->currentRow(), 1);
+    QVERIFY(fixture.platform().messages.isEmpty());
+}
+
+void OfficerListTest::enterInSearchBoxSearches()
+{
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start(
+        namedScenario({QStringLiteral("上杉"), QStringLiteral("武田"), QStringLiteral("北条")}));
+    window.txtSearch->setText(QStringLiteral("北"));
+    QTest::keyClick(window.txtSearch, Qt::Key_Left);
+    QCOMPARE(GVar_OfficerNo, 0);
+    QTest::keyClick(window.txtSearch, Qt::Key_Return);
+    QCOMPARE(GVar_OfficerNo, 2);
+    window.txtSearch->setText(QStringLiteral("上"));
+    QTest::keyClick(window.txtSearch, Qt::Key_Enter);
+    QCOMPARE(GVar_OfficerNo, 0);
+    QCOMPARE(window.txtSearch->text(), QStringLiteral("上"));
+}
+
+void OfficerListTest::rename_data()
+{
+    using Answer = std::optional<QString>;
+    QTest::addColumn<Answer>("surname");
+    QTest::addColumn<Answer>("givenName");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QList<int>>("codes");
+
+    const QString unchanged = QStringLiteral("002 - 武田信玄");
+    const QList<int> oldCodes {0x9590, 0x9363, 0, 0x904D, 0x8CBA, 0};
+    QTest::newRow("both parts") << Answer(QStringLiteral("上杉")) << Answer(QStringLiteral("謙信"))
+                                << QStringLiteral("002 - 上杉謙信")
+                                << QList<int> {0x8FE3, 0x9099, 0, 0x8CAA, 0x904D, 0};
+    QTest::newRow("four characters keep three")
+        << Answer(QStringLiteral("長宗我部")) << Answer(QStringLiteral("元親"))
+        << QStringLiteral("002 - 長宗我元親")
+        << QList<int> {0x92B7, 0x8F40, 0x89E4, 0x8CB3, 0x9065, 0};
+    QTest::newRow("four-character given name stored specially")
+        << Answer(QStringLiteral("上杉")) << Answer(QStringLiteral("雪柳堂筒"))
+        << QStringLiteral("002 - 上杉雪柳堂筒")
+        << QList<int> {0x8FE3, 0x9099, 0, 0xEC8C, 0xEC8D, 0xEC8E};
+    QTest::newRow("first cancelled")
+        << Answer() << Answer(QStringLiteral("謙信")) << unchanged << oldCodes;
+    QTest::newRow("second cancelled keeps the surname")
+        << Answer(QStringLiteral("上杉")) << Answer() << unchanged << oldCodes;
+    QTest::newRow("spaces only") << Answer(QStringLiteral(" 　 ")) << Answer(QStringLiteral("謙信"))
+                                 << unchanged << oldCodes;
+    QTest::newRow("second empty") << Answer(QStringLiteral("上杉")) << Answer(QString())
+                                  << unchanged << oldCodes;
+}
+
+void OfficerListTest::rename()
+{
+    using Answer = std::optional<QString>;
+    QFETCH(Answer, surname);
+    QFETCH(Answer, givenName);
+    QFETCH(QString, line);
+    QFETCH(QList<int>, codes);
+
+    RosterFixture fixture;
+    RosterFixture::Roster officers = RosterFixture::roster(3);
+    officers[1] = RosterFixture::officer(7, QStringLiteral("武田"), QStringLiteral("信玄"));
+    frmVELMO &window = fixture.start({officers});
+    fixture.clickLine(1);
+    fixture.platform().inputAnswers << surname << givenName;
+
+    doubleClick(window, 1);
+
+    QCOMPARE(window.lstName->item(1)->text(), line);
+    const NameData &name = GVar_Scenario.at(0).NameData.at(1);
+    QCOMPARE(
+        (QList<int> {name.Sei1, name.Sei2, name.Sei3, name.Mei1, name.Mei2, name.Mei3}), codes);
+    // Nothing but the name changes.
+    NameData expected = officers.at(1).NameData;
+    std::tie(
+        expected.Sei1, expected.Sei2, expected.Sei3, expected.Mei1, expected.Mei2, expected.Mei3)
+        = std::tie(codes[0], codes[1], codes[2], codes[3], codes[4], codes[5]);
+    QCOMPARE(name, expected);
+    QCOMPARE(GVar_Scenario.at(0).AppData.at(1), officers.at(1).AppData);
+    QCOMPARE(GVar_Scenario.at(0).PrsData.at(1), officers.at(1).PrsData);
+    QCOMPARE(window.lstName->currentRow(), 1);
+    QCOMPARE(GVar_OfficerNo, 1);
+    QVERIFY(fixture.platform().messages.isEmpty());
+}
+
+void OfficerListTest::renameAsksForBothParts()
+{
+    RosterFixture fixture;
+    RosterFixture::Roster officers = RosterFixture::roster(3);
+    officers[2] = RosterFixture::officer(7, QStringLiteral("武田"), QStringLiteral("信玄"));
+    frmVELMO &window = fixture.start({officers});
+    fixture.clickLine(2);
+    fixture.platform().inputAnswers << QStringLiteral("上杉") << QStringLiteral("謙信");
+
+    doubleClick(window, 2);
+
+    const QList<TestPlatform::InputPrompt> &prompts = fixture.platform().inputPrompts;
+    QCOMPARE(prompts.size(), 2);
+    QCOMPARE(prompts.at(0).prompt, QStringLiteral("武将の姓を入力してください。"));
+    QCOMPARE(prompts.at(0).title, QStringLiteral("武将名変更"));
+    QCOMPARE(prompts.at(0).offered, QStringLiteral("武田"));
+    QCOMPARE(prompts.at(1).prompt, QStringLiteral("武将の名を入力してください。"));
+    QCOMPARE(prompts.at(1).title, QStringLiteral("武将名変更"));
+    QCOMPARE(prompts.at(1).offered, QStringLiteral("信玄"));
+
+    // The rename is saved with the officer's other bytes.
+    officers[2].NameData = GVar_Scenario.at(0).NameData.at(2);
+    QCOMPARE(surnameText(officers[2].NameData), QStringLiteral("上杉"));
+    const BlockList saved = fixture.saveAndReadBack();
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().Data, RosterFixture::block(officers));
+}
+
+QTEST_MAIN(OfficerListTest)
+#include "tst_officerlist.moc"

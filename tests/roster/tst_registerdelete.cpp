@@ -1,0 +1,194 @@
+#include "RosterFixture.h"
+
+#include "roster/OfficerList.h"
+#include "scenario/Globals.h"
+#include "window/frmVELMO.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+// Registering a new officer at the end and deleting the selected one, within 1 to 999 officers.
+class RegisterDeleteTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registerAppendsTheDefaultOfficer();
+    void registerStopsAt999();
+    void deleteSelectsTheFollowingOfficer_data();
+    void deleteSelectsTheFollowingOfficer();
+    void deleteStopsAtOne();
+    void deleteKeepsTheScrollPosition();
+    void deleteLastWithListAtTop();
+
+private:
+    static int firstVisibleRow(const frmVELMO &window);
+};
+
+int RegisterDeleteTest::firstVisibleRow(const frmVELMO &window)
+{
+    return window.lstName->indexAt(window.lstName->viewport()->rect().topLeft()).row();
+}
+
+void RegisterDeleteTest::registerAppendsTheDefaultOfficer()
+{
+    RosterFixture fixture;
+    const RosterFixture::Roster first = RosterFixture::roster(3);
+    const RosterFixture::Roster second = RosterFixture::roster(11, 20);
+    frmVELMO &window = fixture.start({first, second});
+    window.cmbScenario->setCurrentIndex(1);
+
+    window.btnRegist->click();
+
+    QCOMPARE(window.lstName->count(), 12);
+    QCOMPARE(window.lstName->item(11)->text(), QStringLiteral("012 - 新規武将"));
+    QCOMPARE(window.lstName->currentRow(), 11);
+    QCOMPARE(GVar_OfficerNo, 11);
+    QVERIFY(fixture.platform().messages.isEmpty());
+
+    OfficerDetail fresh;
+    fresh.PrsData.Yobi1 = fresh.PrsData.Yobi2 = fresh.PrsData.Yobi3 = 0xFFFF;
+    fresh.NameData.Sei1 = 0x9056;
+    fresh.NameData.Sei2 = 0x8B4B;
+    fresh.NameData.Mei1 = 0x9590;
+    fresh.NameData.Mei2 = 0x8FAB;
+    RosterFixture::Roster expected = second;
+    expected.append(fresh);
+    QCOMPARE(RosterFixture::heldRoster(1), expected);
+
+    const BlockList saved = fixture.saveAndReadBack();
+    QCOMPARE(saved.size(), 2);
+    QCOMPARE(saved.at(0).Data, RosterFixture::block(first));
+    QCOMPARE(saved.at(1).Data, RosterFixture::block(expected));
+}
+
+void RegisterDeleteTest::registerStopsAt999()
+{
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start({RosterFixture::roster(998)});
+
+    window.btnRegist->click();
+    QCOMPARE(window.lstName->count(), 999);
+    QCOMPARE(window.lstName->item(998)->text(), QStringLiteral("999 - 新規武将"));
+    QCOMPARE(GVar_OfficerNo, 998);
+    QVERIFY(fixture.platform().messages.isEmpty());
+
+    window.btnRegist->click();
+    QCOMPARE(fixture.platform().messages.size(), 1);
+    QCOMPARE(
+        fixture.platform().messages.first().prompt, QStringLiteral("これ以上登録できません。"));
+    QCOMPARE(fixture.platform().messages.first().title, QStringLiteral("処理エラー"));
+    QCOMPARE(fixture.platform().messages.first().style, int(vbExclamation));
+    QCOMPARE(window.lstName->count(), 999);
+    QCOMPARE(GVar_Scenario.at(0).AppData.size(), 999);
+    QCOMPARE(GVar_Scenario.at(0).PrsData.size(), 999);
+    QCOMPARE(GVar_Scenario.at(0).NameData.size(), 999);
+}
+
+void RegisterDeleteTest::deleteSelectsTheFollowingOfficer_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("selected");
+
+    QTest::newRow("fifth of ten") << 10 << 4 << 4;
+    QTest::newRow("first of ten") << 10 << 0 << 0;
+    QTest::newRow("last of ten") << 10 << 9 << 8;
+    QTest::newRow("one of two") << 2 << 0 << 0;
+    QTest::newRow("last of two") << 2 << 1 << 0;
+}
+
+void RegisterDeleteTest::deleteSelectsTheFollowingOfficer()
+{
+    QFETCH(int, count);
+    QFETCH(int, deleted);
+    QFETCH(int, selected);
+
+    RosterFixture fixture;
+    const RosterFixture::Roster other = RosterFixture::roster(4, 200);
+    const RosterFixture::Roster officers = RosterFixture::roster(count);
+    frmVELMO &window = fixture.start({other, officers});
+    window.cmbScenario->setCurrentIndex(1);
+    fixture.clickLine(deleted);
+
+    window.btnDelete->click();
+
+    RosterFixture::Roster expected = officers;
+    expected.removeAt(deleted);
+    QCOMPARE(RosterFixture::heldRoster(1), expected);
+    QStringList lines;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        lines.append(officerLine(qint32(i), expected.at(i).NameData));
+    QCOMPARE(listLines(window), lines);
+    QCOMPARE(window.lstName->currentRow(), selected);
+    QCOMPARE(GVar_OfficerNo, selected);
+    QVERIFY(fixture.platform().messages.isEmpty());
+
+    const BlockList saved = fixture.saveAndReadBack();
+    QCOMPARE(saved.size(), 2);
+    QCOMPARE(saved.at(0).Data, RosterFixture::block(other));
+    QCOMPARE(saved.at(1).Data, RosterFixture::block(expected));
+}
+
+void RegisterDeleteTest::deleteStopsAtOne()
+{
+    RosterFixture fixture;
+    const RosterFixture::Roster officers = RosterFixture::roster(2);
+    frmVELMO &window = fixture.start({officers});
+
+    window.btnDelete->click();
+    QVERIFY(fixture.platform().messages.isEmpty());
+    window.btnDelete->click();
+
+    QCOMPARE(fixture.platform().messages.size(), 1);
+    QCOMPARE(
+        fixture.platform().messages.first().prompt, QStringLiteral("これ以上削除できません。"));
+    QCOMPARE(fixture.platform().messages.first().title, QStringLiteral("処理エラー"));
+    QCOMPARE(fixture.platform().messages.first().style, int(vbExclamation));
+    QCOMPARE(RosterFixture::heldRoster(0), RosterFixture::Roster {officers.at(1)});
+    QCOMPARE(listLines(window), QStringList {officerLine(0, officers.at(1).NameData)});
+    QCOMPARE(GVar_OfficerNo, 0);
+}
+
+void RegisterDeleteTest::deleteKeepsTheScrollPosition()
+{
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start({RosterFixture::roster(200)});
+    QListWidget *list = window.lstName;
+    fixture.clickLine(60);
+    list->scrollToItem(list->item(50), QAbstractItemView::PositionAtTop);
+    const int top = firstVisibleRow(window);
+    QVERIFY(top > 0);
+    QVERIFY(list->visualItemRect(list->item(60)).bottom() < list->viewport()->height());
+
+    window.btnDelete->click();
+
+    QCOMPARE(firstVisibleRow(window), top);
+    QCOMPARE(list->currentRow(), 60);
+    QCOMPARE(
+        list->item(60)->text(), officerLine(60, RosterFixture::roster(1, 62).first().NameData));
+}
+
+void RegisterDeleteTest::deleteLastWithListAtTop()
+{
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start({RosterFixture::roster(100)});
+    QListWidget *list = window.lstName;
+    fixture.clickLine(99);
+    list->scrollToTop();
+
+    window.btnDelete->click();
+
+    QCOMPARE(list->count(), 99);
+    QCOMPARE(list->currentRow(), 98);
+    QCOMPARE(GVar_OfficerNo, 98);
+    // The new last line is brought into view.
+    const QRect shown = list->visualItemRect(list->item(98));
+    QVERIFY(list->viewport()->rect().intersects(shown));
+}
+
+QTEST_MAIN(RegisterDeleteTest)
+#include "tst_registerdelete.moc"
