@@ -24,8 +24,6 @@
 RosterHandlers::RosterHandlers(frmVELMO &form)
     : m_form(form)
 {
-    // Every line has the same height; without this each insertion re-measures all 999 rows.
-    m_form.lstName->setUniformItemSizes(true);
     m_form.txtSearch->installEventFilter(this);
     connectControls();
 }

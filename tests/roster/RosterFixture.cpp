@@ -7,6 +7,7 @@
 #include "window/Main.h"
 #include "window/frmVELMO.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QTest>
@@ -95,6 +96,17 @@ void RosterFixture::clickLine(int row)
 {
     QListWidget *list = m_window->lstName;
     list->setCurrentRow(row);
+}
+
+QString shownYearAndFace(const frmVELMO &window)
+{
+    return window.txtAppData[0]->text() + u' ' + window.txtPrsData[28]->text();
+}
+
+QString yearAndFace(const OfficerDetail &officer)
+{
+    return QString::number(officer.AppData.Toujounen + 1454) + u' '
+        + QString::number(officer.NameData.Kaobangou);
 }
 
 QStringList listLines(const frmVELMO &window)

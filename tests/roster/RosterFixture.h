@@ -53,3 +53,7 @@ private:
 
 // The list's lines as shown.
 QStringList listLines(const frmVELMO &window);
+
+// The appearance year and face number the window shows, which tell whose details are on view.
+QString shownYearAndFace(const frmVELMO &window);
+QString yearAndFace(const OfficerDetail &officer);

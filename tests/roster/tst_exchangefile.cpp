@@ -258,9 +258,11 @@ void ExchangeFileTest::importSize()
     if (accepted) {
         expected[1] = incoming;
         expectMessages(fixture.platform(), {imported});
+        QCOMPARE(shownYearAndFace(window), yearAndFace(incoming));
         QCOMPARE(window.lstName->item(1)->text(), QStringLiteral("002 - 島津義弘"));
     } else {
         expectMessages(fixture.platform(), {invalidFile});
+        QCOMPARE(shownYearAndFace(window), yearAndFace(officers.at(1)));
         QCOMPARE(window.lstName->item(1)->text(), officerLine(1, officers.at(1).NameData));
     }
     QCOMPARE(RosterFixture::heldRoster(0), expected);

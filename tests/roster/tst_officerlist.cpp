@@ -122,6 +122,7 @@ void OfficerListTest::choosingScenarioSelectsItsFirstOfficer()
 
     window.cmbScenario->setCurrentIndex(1);
     QCOMPARE(GVar_ScenarioNo, 1);
+    QCOMPARE(shownYearAndFace(window), yearAndFace(RosterFixture::heldRoster(1).first()));
     QCOMPARE(listLines(window),
         (QStringList {QStringLiteral("001 - 武将５０"), QStringLiteral("002 - 武将５１"),
             QStringLiteral("003 - 武将５２")}));
@@ -198,6 +199,7 @@ void OfficerListTest::searchFolding()
     window.txtSearch->setText(search);
     window.btnSearch->click();
 
+    QCOMPARE(shownYearAndFace(window), yearAndFace(RosterFixture::heldRoster(0).at(found ? 1 : 0)));
     QCOMPARE(window.lstName->currentRow(), found ? 1 : 0);
     QCOMPARE(GVar_OfficerNo, found ? 1 : 0);
     QVERIFY(fixture.platform().messages.isEmpty());

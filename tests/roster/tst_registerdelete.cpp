@@ -58,6 +58,7 @@ void RegisterDeleteTest::registerAppendsTheDefaultOfficer()
     RosterFixture::Roster expected = second;
     expected.append(fresh);
     QCOMPARE(RosterFixture::heldRoster(1), expected);
+    QCOMPARE(shownYearAndFace(window), QStringLiteral("1454 0"));
 
     const BlockList saved = fixture.saveAndReadBack();
     QCOMPARE(saved.size(), 2);
@@ -125,6 +126,7 @@ void RegisterDeleteTest::deleteSelectsTheFollowingOfficer()
     QCOMPARE(listLines(window), lines);
     QCOMPARE(window.lstName->currentRow(), selected);
     QCOMPARE(GVar_OfficerNo, selected);
+    QCOMPARE(shownYearAndFace(window), yearAndFace(expected.at(selected)));
     QVERIFY(fixture.platform().messages.isEmpty());
 
     const BlockList saved = fixture.saveAndReadBack();

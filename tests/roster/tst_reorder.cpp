@@ -109,6 +109,7 @@ void ReorderTest::move()
     QCOMPARE(listLines(window), lines);
     QCOMPARE(window.lstName->currentRow(), selected);
     QCOMPARE(GVar_OfficerNo, selected);
+    QCOMPARE(shownYearAndFace(window), yearAndFace(expected.at(selected)));
     QVERIFY(fixture.platform().messages.isEmpty());
 
     const BlockList saved = fixture.saveAndReadBack();
