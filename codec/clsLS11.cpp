@@ -1,5 +1,7 @@
 #include "clsLS11.h"
 
+#include "codec/LS11FastDecoder.h"
+#include "codec/LS11FastEncoder.h"
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
 
@@ -43,7 +45,8 @@ qint32 readBigEndian(QByteArrayView bytes, qsizetype at)
 
 } // namespace
 
-clsLS11::clsLS11()
+clsLS11::clsLS11(Speed speed)
+    : m_speed(speed)
 {
     Var_ProcName = "Class_Initialize";
     Sub_SetHeaderString();
@@ -61,14 +64,17 @@ BlockList clsLS11::DecodeLS11(const QByteArray &archive)
 {
     Var_ProcName = "DecodeLS11";
     try {
-        positionsAppended = 0;
-        bytesDecoded = 0;
+        m_positionsAppended = 0;
+        m_bytesDecoded = 0;
         Sub_SetHeaderDict(archive);
         Sub_SetHeaderPos(archive);
+        std::optional<LS11FastDecoder> fast;
+        if (m_speed == Speed::Fast)
+            fast.emplace(Var_HeaderDict);
         BlockList blocks;
         blocks.reserve(Var_PosInfo.size());
         for (const HeaderPosData &entry : std::as_const(Var_PosInfo))
-            blocks.append(BlockData {decodeEntry(archive, entry)});
+            blocks.append(BlockData {decodeEntry(archive, entry, fast ? &*fast : nullptr)});
         return blocks;
     } catch (const RuntimeError &error) {
         showError(error);
@@ -82,6 +88,9 @@ std::optional<QByteArray> clsLS11::EncodeLS11(const BlockList &blocks)
 {
     Var_ProcName = "EncodeLS11";
     try {
+        QByteArray archive;
+        if (m_speed == Speed::Fast && encodeFast(blocks, archive))
+            return archive;
         Sub_CreateHeaderDict(blocks);
         Sub_InitHeaderPos(blocks);
         QByteArray dataArea;
@@ -158,17 +167,31 @@ void clsLS11::Sub_SetHeaderPos(const QByteArray &archive)
 }
 
 // One entry's block: its coded bytes, decoded and cut or padded to DecSize.
-QByteArray clsLS11::decodeEntry(const QByteArray &archive, const HeaderPosData &entry)
+QByteArray clsLS11::decodeEntry(
+    const QByteArray &archive, const HeaderPosData &entry, const LS11FastDecoder *fast)
 {
     if (entry.EncSize <= 0 || qint64(entry.Offset) + entry.EncSize > archive.size())
         throw RuntimeError::subscriptOutOfRange();
     const QByteArrayView coded(archive.constData() + entry.Offset, entry.EncSize);
 
+    if (fast && entry.DecSize > 0 && m_bytesDecoded + entry.DecSize <= decodeLimit) {
+        QByteArray block;
+        qint64 positions = 0;
+        if (fast->decode(
+                coded, entry.DecSize, decodeLimit - m_positionsAppended, block, positions)) {
+            m_positionsAppended += positions;
+            m_bytesDecoded += entry.DecSize;
+            // Where the reference procedures leave it after an entry.
+            Var_ProcName = "Fnc_DecodeDictVal";
+            return block;
+        }
+    }
+
     QByteArray block = Fnc_DecodeDictVal(Fnc_DecodeLS11(coded));
     if (entry.DecSize <= 0)
         throw RuntimeError::subscriptOutOfRange();
-    bytesDecoded += entry.DecSize;
-    if (bytesDecoded > decodeLimit)
+    m_bytesDecoded += entry.DecSize;
+    if (m_bytesDecoded > decodeLimit)
         throw RuntimeError::overflow();
     block.resize(entry.DecSize, '\0');
     return block;
@@ -248,8 +271,8 @@ void clsLS11::Sub_PutDictVal(qint32 distance, qint32 lengthCode)
     const qint32 length = checkedSum(lengthCode, 3);
     if (distance > Var_Count)
         throw RuntimeError::subscriptOutOfRange();
-    positionsAppended += length;
-    if (positionsAppended > decodeLimit)
+    m_positionsAppended += length;
+    if (m_positionsAppended > decodeLimit)
         throw RuntimeError::overflow();
     Var_Buffer.reserve(Var_Count + length);
     for (qint32 i = 0; i < length; ++i) {
@@ -261,7 +284,7 @@ void clsLS11::Sub_PutDictVal(qint32 distance, qint32 lengthCode)
 void clsLS11::Sub_PutNoDictVal(qint32 position)
 {
     Var_ProcName = "Sub_PutNoDictVal";
-    if (++positionsAppended > decodeLimit)
+    if (++m_positionsAppended > decodeLimit)
         throw RuntimeError::overflow();
     Var_Buffer.append(static_cast<char>(position));
     ++Var_Count;
@@ -450,6 +473,21 @@ QByteArray clsLS11::Fnc_CombineEncodeVal(const QByteArray &dataArea)
     archive.append(tableEndSize, '\0');
     archive += dataArea;
     return archive;
+}
+
+// The archive the reference procedures would build, with the members they would leave set;
+// false when they must run themselves, to report an error.
+bool clsLS11::encodeFast(const BlockList &blocks, QByteArray &archive)
+{
+    std::optional<LS11FastEncoder::Result> result = LS11FastEncoder(Var_EncWeyl).encode(blocks);
+    if (!result)
+        return false;
+    Var_HeaderDict = result->dictionary;
+    Var_PosInfo = std::move(result->table);
+    Var_HeaderPos = result->archive.mid(tableStart, Var_PosInfo.size() * entrySize);
+    Var_ProcName = "Fnc_CombineEncodeVal";
+    archive = std::move(result->archive);
+    return true;
 }
 
 // Var_WeylVal(k), 2^k - 2, for a prefix of k bits; the table ends at 31.

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+class LS11FastDecoder;
 class RuntimeError;
 
 // The LS11 archive codec: a 256-byte dictionary, an entry table and one bitstream of
@@ -18,7 +19,11 @@ class RuntimeError;
 class clsLS11
 {
 public:
-    clsLS11();
+    // Fast runs the table-driven paths, which give the same archives, blocks and errors as the
+    // reference procedures alone (ReferenceOnly) and fall back to them on anything unusual.
+    enum class Speed { Fast, ReferenceOnly };
+
+    explicit clsLS11(Speed speed = Speed::Fast);
     ~clsLS11();
 
     // The blocks of a whole archive. A damaged archive shows the unexpected-error message naming
@@ -66,7 +71,9 @@ private:
     std::array<quint8, 4> Fnc_CnvDwordArray(qint32 number);
     QByteArray Fnc_CombineEncodeVal(const QByteArray &dataArea);
 
-    QByteArray decodeEntry(const QByteArray &archive, const HeaderPosData &entry);
+    QByteArray decodeEntry(
+        const QByteArray &archive, const HeaderPosData &entry, const LS11FastDecoder *fast);
+    bool encodeFast(const BlockList &blocks, QByteArray &archive);
     qint32 weylVal(int k) const;
     void showError(const RuntimeError &error);
 
@@ -81,8 +88,10 @@ private:
     QList<BinCntData> Var_BinCnt;
     std::array<EncWeylData, 256> Var_EncWeyl {};
 
+    const Speed m_speed;
+
     // Bounds that keep a small damaged archive from claiming gigabytes: the positions appended
     // over all entries of one archive, and the bytes of all its blocks.
-    qint64 positionsAppended = 0;
-    qint64 bytesDecoded = 0;
+    qint64 m_positionsAppended = 0;
+    qint64 m_bytesDecoded = 0;
 };

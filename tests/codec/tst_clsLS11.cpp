@@ -1,3 +1,6 @@
+#include "ArchiveBuilder.h"
+#include "CodecTests.h"
+
 #include "codec/clsLS11.h"
 #include "platform/RuntimeError.h"
 #include "support/TestPlatform.h"
@@ -5,140 +8,16 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <numeric>
-
-namespace {
-
-// One table entry as the archive stores it; 64-bit so that a test can write values a signed
-// 32-bit field cannot hold.
-struct Entry
-{
-    qint64 encSize;
-    qint64 decSize;
-    qint64 offset;
-};
-
-void appendBigEndian(QByteArray &bytes, qint64 number)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.append(static_cast<char>((number >> shift) & 0xFF));
-}
-
-QByteArray identityDictionary()
-{
-    QByteArray dictionary(256, Qt::Uninitialized);
-    std::iota(dictionary.begin(), dictionary.end(), 0);
-    return dictionary;
-}
-
-// The dictionary an encoder builds for blocks whose only bytes, by falling count, are first.
-QByteArray dictionaryStartingWith(const QByteArray &first)
-{
-    QByteArray dictionary = first;
-    for (int b = 0; b < 256; ++b) {
-        if (!first.contains(static_cast<char>(b)))
-            dictionary.append(static_cast<char>(b));
-    }
-    return dictionary;
-}
-
-QByteArray rawArchive(const QList<Entry> &table, const QByteArray &dataArea,
-    const QByteArray &dictionary = identityDictionary(),
-    const QByteArray &header = QByteArray("LS11", 4) + QByteArray(12, '\0'),
-    const QByteArray &tableEnd = QByteArray(4, '\0'))
-{
-    QByteArray archive = header + dictionary;
-    for (const Entry &entry : table) {
-        appendBigEndian(archive, entry.encSize);
-        appendBigEndian(archive, entry.decSize);
-        appendBigEndian(archive, entry.offset);
-    }
-    return archive + tableEnd + dataArea;
-}
-
-struct Coded
-{
-    QByteArray data;
-    qint64 decSize;
-};
-
-// An archive whose entries' data follow the table one after another, in table order.
-QByteArray archiveOf(
-    const QList<Coded> &entries, const QByteArray &dictionary = identityDictionary())
-{
-    QList<Entry> table;
-    QByteArray dataArea;
-    const qint64 dataStart = 276 + 12 * entries.size();
-    for (const Coded &entry : entries) {
-        table.append({entry.data.size(), entry.decSize, dataStart + dataArea.size()});
-        dataArea += entry.data;
-    }
-    return rawArchive(table, dataArea, dictionary);
-}
-
-// Bytes from a pattern of '0' and '1' (other characters ignored), the last byte filled with pad.
-QByteArray bits(const QString &pattern, QChar pad = u'0')
-{
-    QString stream;
-    for (const QChar c : pattern) {
-        if (c == u'0' || c == u'1')
-            stream += c;
-    }
-    while (stream.size() % 8 != 0)
-        stream += pad;
-    QByteArray bytes;
-    for (qsizetype at = 0; at < stream.size(); at += 8)
-        bytes.append(static_cast<char>(stream.mid(at, 8).toUInt(nullptr, 2)));
-    return bytes;
-}
-
-// The bits of one code: k - 1 ones and a zero, then value - (2^k - 2) in k bits.
-QString code(qint64 value)
-{
-    int k = 1;
-    while ((qint64(2) << k) <= value + 2)
-        ++k;
-    const qint64 part = value - ((qint64(1) << k) - 2);
-    return QString(k - 1, u'1') + u'0' + QString::number(part, 2).rightJustified(k, u'0') + u' ';
-}
-
-QString codes(std::initializer_list<qint64> values)
-{
-    QString pattern;
-    for (const qint64 value : values)
-        pattern += code(value);
-    return pattern;
-}
-
-BlockList blocksOf(std::initializer_list<QByteArray> data)
-{
-    BlockList blocks;
-    for (const QByteArray &bytes : data)
-        blocks.append(BlockData {bytes});
-    return blocks;
-}
-
-BlockList randomBlocks(QRandomGenerator &random)
-{
-    BlockList blocks;
-    const int count = random.bounded(1, 8);
-    for (int e = 0; e < count; ++e) {
-        const int size = random.bounded(1, 3000);
-        // A narrow range of values gives a skewed dictionary, as real officer tables do.
-        const int range = random.bounded(1, 257);
-        QByteArray data(size, Qt::Uninitialized);
-        for (char &byte : data)
-            byte = static_cast<char>(random.bounded(range));
-        blocks.append(BlockData {data});
-    }
-    return blocks;
-}
-
-} // namespace
-
+// The codec's behaviour, run once through the fast paths and once through the reference alone.
 class TestCodec : public QObject
 {
     Q_OBJECT
+
+public:
+    explicit TestCodec(clsLS11::Speed speed)
+        : m_speed(speed)
+    {
+    }
 
 private slots:
     void encodeWorkedExamples_data();
@@ -151,6 +30,9 @@ private slots:
     void decodeErrors();
     void encodeErrors_data();
     void encodeErrors();
+
+private:
+    const clsLS11::Speed m_speed;
 };
 
 void TestCodec::encodeWorkedExamples_data()
@@ -171,7 +53,7 @@ void TestCodec::encodeWorkedExamples()
     QFETCH(BlockList, blocks);
     QFETCH(QByteArray, archive);
     TestPlatform platform;
-    clsLS11 codec;
+    clsLS11 codec(m_speed);
 
     const std::optional<QByteArray> encoded = codec.EncodeLS11(blocks);
     QVERIFY(encoded);
@@ -183,7 +65,7 @@ void TestCodec::encodeWorkedExamples()
 void TestCodec::everyValueTwice()
 {
     TestPlatform platform;
-    clsLS11 codec;
+    clsLS11 codec(m_speed);
     QByteArray block;
     for (int round = 0; round < 2; ++round) {
         for (int b = 0; b < 256; ++b)
@@ -249,7 +131,7 @@ void TestCodec::decodePaths()
     QFETCH(QByteArray, archive);
     QFETCH(BlockList, blocks);
     TestPlatform platform;
-    clsLS11 codec;
+    clsLS11 codec(m_speed);
 
     QCOMPARE(codec.DecodeLS11(archive), blocks);
     QVERIFY(platform.messages.isEmpty());
@@ -258,7 +140,7 @@ void TestCodec::decodePaths()
 void TestCodec::roundTrip()
 {
     TestPlatform platform;
-    clsLS11 codec;
+    clsLS11 codec(m_speed);
     QRandomGenerator random(20261220);
     for (int round = 0; round < 60; ++round) {
         const BlockList blocks = randomBlocks(random);
@@ -348,7 +230,7 @@ void TestCodec::decodeErrors()
     QFETCH(QString, description);
     QFETCH(QString, procName);
     TestPlatform platform;
-    clsLS11 codec;
+    clsLS11 codec(m_speed);
 
     QVERIFY_THROWS_EXCEPTION(ProgramEnded, codec.DecodeLS11(archive));
     QCOMPARE(platform.endCount, 1);
@@ -374,7 +256,7 @@ void TestCodec::encodeErrors()
 {
     QFETCH(BlockList, blocks);
     TestPlatform platform;
-    clsLS11 codec;
+    clsLS11 codec(m_speed);
 
     QCOMPARE(codec.EncodeLS11(blocks), std::nullopt);
     QCOMPARE(platform.endCount, 0);
@@ -386,5 +268,10 @@ void TestCodec::encodeErrors()
     QCOMPARE(platform.messages[0].title, unexpectedErrorTitle());
 }
 
-QTEST_GUILESS_MAIN(TestCodec)
+int runCodecTests(clsLS11::Speed speed, int argc, char **argv)
+{
+    TestCodec test(speed);
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_clsLS11.moc"
