@@ -34,14 +34,24 @@ QRect twips(int left, int top, int width, int height)
     return QRect(px(left), px(top), px(width), px(height));
 }
 
+const QString preferredFamily = QStringLiteral("MS UI Gothic");
+
 QFont windowFont()
 {
     // The boxes are sized for this font; where it is missing, a gothic of nearly the same
     // metrics keeps every caption inside its box.
-    static const QString preferred = QStringLiteral("MS UI Gothic");
-    const QString family
-        = QFontDatabase::hasFamily(preferred) ? preferred : QStringLiteral("IPAPGothic");
-    return QFont(family, 9);
+    return QFont(
+        QFontDatabase::hasFamily(preferredFamily) ? preferredFamily : QStringLiteral("IPAPGothic"),
+        9);
+}
+
+// Digits of the proportional fallback are a quarter wider than half an em, so five of them
+// overflow a number box; its fixed-pitch sibling has the half-em digits the boxes were drawn for.
+QFont numberFont()
+{
+    if (QFontDatabase::hasFamily(preferredFamily))
+        return windowFont();
+    return QFont(QStringLiteral("IPAGothic"), 9);
 }
 
 template<typename Widget>
@@ -52,6 +62,15 @@ Widget *place(
     widget->setGeometry(geometry);
     widget->setAccessibleName(accessibleName);
     return widget;
+}
+
+// A label drawn one line high but lower than the font's line is made as high as the line, about
+// the same middle, so that no stroke is cut off; a label has no border to show the difference.
+void fitLabelHeight(QLabel *label)
+{
+    const int missing = label->fontMetrics().height() - label->height();
+    if (missing > 0)
+        label->setGeometry(label->geometry().adjusted(0, -missing / 2, 0, missing - missing / 2));
 }
 
 QString arrayName(const char *name, int index)
@@ -72,7 +91,9 @@ QLabel *makeLabel(
     QWidget *parent, int index, const char *caption, const QRect &geometry, const char *name)
 {
     const QString text = QString::fromUtf8(caption);
-    return placeMember(new QLabel(text, parent), name, index, geometry, text);
+    auto *label = placeMember(new QLabel(text, parent), name, index, geometry, text);
+    fitLabelHeight(label);
+    return label;
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, const char *caption,
@@ -100,6 +121,7 @@ QLineEdit *makeNumberBox(QWidget *parent, const char *name, int index, const cha
     auto *box = placeMember(
         new QLineEdit(QLatin1String(designText), parent), name, index, geometry, accessibleName);
     box->setAlignment(Qt::AlignCenter);
+    box->setFont(numberFont());
     // Only digits make sense here; no input method composes text into the box.
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     return box;
@@ -351,6 +373,7 @@ void frmVELMO::createWindowControls()
     btnExport = makeButton(this, "btnExport", "出力", twips(3315, 150, 915, 315));
     lblScenario = place(new QLabel(QStringLiteral("シナリオ"), this), "lblScenario",
         twips(5925, 195, 615, labelHeight), QStringLiteral("シナリオ"));
+    fitLabelHeight(lblScenario);
     cmbScenario = makeChoiceList(
         this, "cmbScenario", twips(6540, 150, 2715, 300), QStringLiteral("シナリオ"));
     lstName = place(

@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -167,6 +170,23 @@ void tst_window::windowLooksAsDesigned()
         QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QVERIFY(!box->testAttribute(Qt::WA_InputMethodEnabled));
     }
+    // No caption or number is cut off: five digits fit every box (less the line edit's own
+    // two-pixel margins) and every label is a full line high.
+    for (QLineEdit *box : numberBoxes(window)) {
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+        const QRect inside
+            = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+        QVERIFY2(
+            box->fontMetrics().horizontalAdvance(QStringLiteral("65535")) <= inside.width() - 4,
+            qPrintable(box->objectName()));
+    }
+    for (QLabel *label : window.findChildren<QLabel *>()) {
+        QVERIFY2(label->height() >= label->fontMetrics().height(), qPrintable(label->objectName()));
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+            qPrintable(label->objectName()));
+    }
     for (QComboBox *list : window.findChildren<QComboBox *>())
         QVERIFY2(!list->isEditable(), qPrintable(list->objectName()));
     QCOMPARE(window.cmbScenario->count(), 6);
@@ -198,8 +218,6 @@ void tst_window::controlsStandWhereDrawn_data()
                               << "frmAppData" << QRect(52, 20, 40, 18);
     QTest::newRow("year spin") << "updAppData_0"
                                << "frmAppData" << QRect(92, 20, 15, 18);
-    QTest::newRow("face label") << "lblPrsData_39"
-                                << "frmPrsData" << QRect(208, 311, 40, 11);
     QTest::newRow("face box") << "txtPrsData_28"
                               << "frmPrsData" << QRect(248, 308, 40, 18);
     QTest::newRow("face spin") << "updPrsData_28"
