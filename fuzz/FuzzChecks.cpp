@@ -114,8 +114,7 @@ QString checkReencoding(clsLS11 &codec, const BlockList &blocks)
 // The exchange file the import reads; an empty path when the harness's own folder fails.
 QString writeInputFile(const QByteArray &bytes)
 {
-    const QString path
-        = QDir(FuzzPlatform::get().programFolder()).filePath(QStringLiteral("input.kvz"));
+    QString path = QDir(FuzzPlatform::get().programFolder()).filePath(QStringLiteral("input.kvz"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         return {};

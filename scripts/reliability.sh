@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the fuzzers with clang, runs each for the given number of seconds (default 60) from the
+# checked-in seeds, then runs clang-tidy over every source of the project. Any finding fails.
+# A fuzzer's finding is left under build/fuzz/findings/; add it to tests/reliability/regressions/
+# <target>/ once it is fixed, so that the ordinary tests replay it.
+# Usage: scripts/reliability.sh [seconds per fuzzer]; KORIVAN_FUZZ_BUILD names another build folder.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build=${KORIVAN_FUZZ_BUILD:-"$root/build/fuzz"}
+jobs=$(nproc)
+fuzzers=(fuzz_archive fuzz_exchange)
+
+echo "== fuzz build (clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer)"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKORIVAN_FUZZ=ON -DKORIVAN_BENCH=ON >/dev/null
+ninja -C "$build" "${fuzzers[@]}"
+
+echo "== fuzzing, ${seconds} s per target"
+mkdir -p "$build/findings"
+pids=()
+for target in "${fuzzers[@]}"; do
+    corpus="$build/corpus/$target"
+    mkdir -p "$corpus"
+    seeds=("$root/fuzz/corpus/${target#fuzz_}")
+    regressions="$root/tests/reliability/regressions/${target#fuzz_}"
+    [ -d "$regressions" ] && seeds+=("$regressions")
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
+        "$corpus" "${seeds[@]}" >"$build/$target.log" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!fuzzers[@]}"; do
+    if wait "${pids[$i]}"; then
+        grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)' \
+            "$build/${fuzzers[$i]}.log" | sed "s/^/${fuzzers[$i]}: /"
+    else
+        failed=1
+        echo "${fuzzers[$i]} found a fault; the end of its log:" >&2
+        tail -n 40 "$build/${fuzzers[$i]}.log" >&2
+    fi
+done
+if [ "$failed" -ne 0 ]; then
+    echo "findings:" >&2
+    ls -l "$build/findings" >&2
+    exit 1
+fi
+
+echo "== clang-tidy"
+# The sources include what moc and the resource compiler write, so those run first.
+autogen=$(ninja -C "$build" -t targets all | grep -oE '^[A-Za-z0-9_.-]+_autogen:' | tr -d ':')
+# shellcheck disable=SC2086 # one target name per word
+ninja -C "$build" $autogen >/dev/null
+cd "$root"
+git ls-files '*.cpp' | while read -r file; do
+    grep -qF "\"file\": \"$root/$file\"" "$build/compile_commands.json" && echo "$file"
+done | xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet --warnings-as-errors='*' \
+    2> >(grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' >&2)
+echo "clang-tidy: clean"
