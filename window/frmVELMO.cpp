@@ -362,7 +362,13 @@ frmVELMO::frmVELMO(QWidget *parent)
     m_roster = std::make_unique<RosterHandlers>(*this);
 }
 
-frmVELMO::~frmVELMO() = default;
+frmVELMO::~frmVELMO()
+{
+    // QWidget deletes the controls after this part of the window is gone; no last signal of
+    // theirs may reach a handler.
+    for (QObject *control : findChildren<QObject *>())
+        control->disconnect(this);
+}
 
 void frmVELMO::createWindowControls()
 {

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,7 @@ private slots:
     void exitButtonClosesAndErases();
     void titleBarCloseEndsEventLoop();
     void selectingEveryRandomOfficerThenSavingWritesSameBytes();
+    void showingOfficerOfFullScenarioIsQuick();
 };
 
 namespace {
@@ -547,6 +549,22 @@ void tst_window::selectingEveryRandomOfficerThenSavingWritesSameBytes()
     QCOMPARE(written.size(), blocks.size());
     for (int s = 0; s < blocks.size(); ++s)
         QCOMPARE(written[s].Data, blocks[s].Data);
+}
+
+void tst_window::showingOfficerOfFullScenarioIsQuick()
+{
+    // Showing one officer costs the same whatever the roster's size: selecting all 999 lines of a
+    // full scenario one after another stays well within what feels instant for each.
+    QRandomGenerator random(999);
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open(BlockList {BlockData {randomBlock(random, 999)}});
+    QCOMPARE(window.lstName->count(), 999);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int row = 0; row < 999; ++row)
+        window.lstName->setCurrentRow(row);
+    QVERIFY(clock.elapsed() < 999 * 20);
 }
 
 QTEST_MAIN(tst_window)
