@@ -28,6 +28,7 @@ struct Press
 {
     int key;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString text = QString(); // null: the text QTest gives the key
 };
 
 // Where a number box's value lies in an officer's 70 bytes: one byte or a little-endian pair, a
@@ -145,6 +146,7 @@ private slots:
     void numberBoxes();
     void keyFilter_data();
     void keyFilter();
+    void focusKeysPass();
     void contextMenuPaste_data();
     void contextMenuPaste();
     void rankRows_data();
@@ -304,6 +306,14 @@ void tst_editing::keyFilter_data()
     QTest::newRow("Home, digit") << keys({{Qt::Key_Home}, {Qt::Key_1}}) << false << "155";
     QTest::newRow("Left, digit") << keys({{Qt::Key_Left}, {Qt::Key_0}}) << false << "505";
     QTest::newRow("Home, Delete") << keys({{Qt::Key_Home}, {Qt::Key_Delete}}) << false << "5";
+    // X11 gives Delete the text U+007F and Enter a carriage return.
+    QTest::newRow("Home, Delete as X11 sends it")
+        << keys({{Qt::Key_Home}, {Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f")}}) << false
+        << "5";
+    QTest::newRow("Enter as X11 sends it")
+        << keys({{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")}}) << false << "55";
+    QTest::newRow("Escape") << keys({{Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")}})
+                            << false << "55";
     QTest::newRow("Shift+Home, digit")
         << keys({{Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_9}}) << false << "9";
 }
@@ -322,14 +332,33 @@ void tst_editing::keyFilter()
     box->end(false);
     if (selectAll)
         box->selectAll();
-    for (const Press &press : presses)
-        QTest::keyClick(box, Qt::Key(press.key), press.modifiers);
+    for (const Press &press : presses) {
+        if (press.text.isNull())
+            QTest::keyClick(box, Qt::Key(press.key), press.modifiers);
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(press.key), press.text, press.modifiers);
+    }
 
     QCOMPARE(box->text(), text);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1"));
     // What got through was handled as typed.
     const bool accepted = text.toInt() <= 100;
     QCOMPARE(int(WindowFixture::shownOfficer().PrsData.Chuusei), accepted ? text.toInt() : 55);
+}
+
+void tst_editing::focusKeysPass()
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QLineEdit *box = window->txtPrsData[8];
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    QWidget *next = QApplication::focusWidget();
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->text(), QStringLiteral("55"));
 }
 
 void tst_editing::contextMenuPaste_data()
