@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -187,6 +190,27 @@ QString checkImport(const QString &path, const QByteArray &bytes)
     return {};
 }
 
+// The name an officer would be exported under comes from file bytes: it must stay one plain file
+// name in the program's folder, valid on Windows too.
+QString checkExportName(const QString &fileName)
+{
+    static const QRegularExpression device(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString extension = QStringLiteral(".kvz");
+    const QString stem = fileName.chopped(std::min(fileName.size(), extension.size()));
+    const auto forbidden = [](QChar ch) {
+        return ch.unicode() < 0x20 || ch.unicode() == 0x7F
+            || QStringLiteral("\\/:*?\"<>|").contains(ch);
+    };
+    if (!fileName.endsWith(extension) || stem.isEmpty())
+        return QStringLiteral("export name without a stem or extension: %1").arg(fileName);
+    if (std::any_of(stem.cbegin(), stem.cend(), forbidden) || stem.endsWith(u'.')
+        || stem.endsWith(u' ') || device.match(stem).hasMatch())
+        return QStringLiteral("export name unsafe as a file name: %1").arg(fileName);
+    return {};
+}
+
 QString checkFirstOfficer(const QByteArray &bytes)
 {
     const bool expectSuccess = firstOfficerReadable(bytes.size());
@@ -206,7 +230,7 @@ QString checkFirstOfficer(const QByteArray &bytes)
     Sub_PutDetail(rewritten, detail, 0);
     if (rewritten != bytes)
         return QStringLiteral("officer 0 does not write back to the bytes it was read from");
-    return {};
+    return checkExportName(exportFileName(detail.NameData));
 }
 
 } // namespace
