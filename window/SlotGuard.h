@@ -37,8 +37,8 @@ public:
 private:
     static void report(const QString &description)
     {
-        GFnc_ShowMessage(unexpectedErrorMessage(description, GVar_ProcName), vbCritical,
-                         unexpectedErrorTitle());
+        GFnc_ShowMessage(
+            unexpectedErrorMessage(description, GVar_ProcName), vbCritical, unexpectedErrorTitle());
     }
 
     static inline bool s_active = false;
