@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -16,7 +15,7 @@ constexpr int longestPrefix = 24;
 constexpr qsizetype slack = 8;
 
 constexpr int countShift = 48;
-constexpr int bitsShift = 52;
+constexpr int bitsShift = 56;
 constexpr int maxLiterals = 6;
 
 // The output of one entry: only the first size positions are kept, but all are counted.
@@ -25,45 +24,62 @@ struct Output
     char *data;
     qint64 size;
     qint64 budget;
-    qint64 count = 0;
-
-    void literal(quint8 byte)
-    {
-        if (count < size)
-            data[count] = static_cast<char>(byte);
-        ++count;
-    }
-
-    void literals(quint64 packed)
-    {
-        if (count < size)
-            qToLittleEndian<quint64>(packed, data + count);
-        count += (packed >> countShift) & 0xF;
-    }
-
-    bool copy(qint64 distance, qint64 length)
-    {
-        if (distance > count || count + length > budget)
-            return false;
-        if (count < size) {
-            const qint64 kept = std::min(length, size - count);
-            char *to = data + count;
-            const char *from = to - distance;
-            if (distance >= kept) {
-                std::memcpy(to, from, kept);
-            } else {
-                // Overlapping: each byte copied may be one this copy wrote itself.
-                for (qint64 i = 0; i < kept; ++i)
-                    to[i] = from[i];
-            }
-        }
-        count += length;
-        return true;
-    }
 };
 
-// How one step of decoding ended.
-enum : int { giveUp = -1, dataEnds = 0 };
+inline void putLiteral(const Output &out, qint64 &count, quint8 byte)
+{
+    if (count < out.size)
+        out.data[count] = static_cast<char>(byte);
+    ++count;
+}
+
+inline void putLiterals(const Output &out, qint64 &count, quint64 packed)
+{
+    if (count < out.size)
+        qToLittleEndian<quint64>(packed, out.data + count);
+    count += (packed >> countShift) & 0xF;
+}
+
+inline bool putCopy(const Output &out, qint64 &count, qint64 distance, qint64 length)
+{
+    if (distance > count || count + length > out.budget)
+        return false;
+    if (count < out.size) {
+        const qint64 kept = std::min(length, out.size - count);
+        char *to = out.data + count;
+        const char *from = to - distance;
+        if (distance >= kept) {
+            std::memcpy(to, from, kept);
+        } else {
+            // Overlapping: each byte copied may be one this copy wrote itself.
+            for (qint64 i = 0; i < kept; ++i)
+                to[i] = from[i];
+        }
+    }
+    count += length;
+    return true;
+}
+
+// What a complete code of value means: a literal, a distance, or the length of a copy.
+inline bool take(const Output &out, const quint8 *dictionary, qint64 &count,
+    qint64 &pendingDistance, qint64 value)
+{
+    if (pendingDistance != 0) {
+        if (!putCopy(out, count, pendingDistance, value + 3))
+            return false;
+        pendingDistance = 0;
+    } else if (value >= 256) {
+        pendingDistance = value - 256;
+    } else {
+        putLiteral(out, count, dictionary[value]);
+    }
+    return true;
+}
+
+inline qint64 codeValue(quint64 window, int k)
+{
+    return (qint64(1) << k) - 2 + qint64((window << k) >> (64 - k));
+}
 
 } // namespace
 
@@ -101,74 +117,99 @@ bool LS11FastDecoder::decode(QByteArrayView coded, qsizetype decSize, qint64 pos
     QByteArray &block, qint64 &positions) const
 {
     block = QByteArray(decSize + slack, Qt::Uninitialized);
-    Output out {block.data(), decSize, positionBudget};
-    qint64 pendingDistance = 0;
-
-    // One code, or a run of literals, from a window whose top bit is the next one to read and
-    // whose first available bits are data. Gives the bits read.
-    const auto step = [&](quint64 window, qint64 available) -> int {
-        if (pendingDistance == 0) {
-            const quint64 literals = m_table[window >> (64 - windowBits)];
-            const int bits = static_cast<int>(literals >> bitsShift);
-            if (bits != 0 && bits <= available) {
-                out.literals(literals);
-                return bits;
-            }
-        }
-        const int ones = std::countl_one(window);
-        if (ones >= available)
-            return dataEnds;
-        const int k = ones + 1;
-        if (k > longestPrefix)
-            return giveUp;
-        if (2 * k > available)
-            return dataEnds;
-        const qint64 value = (qint64(1) << k) - 2 + qint64((window << k) >> (64 - k));
-        if (pendingDistance != 0) {
-            if (!out.copy(pendingDistance, value + 3))
-                return giveUp;
-            pendingDistance = 0;
-        } else if (value >= 256) {
-            pendingDistance = value - 256;
-        } else {
-            out.literal(m_dictionary[value]);
-        }
-        return 2 * k;
-    };
-
+    const Output out {block.data(), decSize, positionBudget};
+    const quint64 *const table = m_table.data();
+    const quint8 *const dictionary = m_dictionary.data();
     const auto *in = reinterpret_cast<const uchar *>(coded.data());
     const qint64 size = coded.size();
-    qint64 at = 0; // bits read
-    // While eight bytes are left, a window holds at least 57 data bits: more than any code.
-    while ((at >> 3) + 8 <= size) {
-        const int bits = step(qFromBigEndian<quint64>(in + (at >> 3)) << (at & 7),
-            std::numeric_limits<qint64>::max());
-        if (bits == giveUp)
+    qint64 count = 0;
+    qint64 pendingDistance = 0;
+
+    // The bits not yet read sit at the top of buffer, held of them. A refill brings at least 56,
+    // enough for three literals of up to 16 bits or for any one code this decoder takes.
+    quint64 buffer = 0;
+    int held = 0;
+    qint64 next = 0; // the first byte not yet in buffer
+    const auto refill = [&] {
+        buffer |= qFromBigEndian<quint64>(in + next) >> held;
+        next += (63 - held) >> 3;
+        held |= 56;
+    };
+    while (next + 8 <= size) {
+        refill();
+        // Literals without a branch on their length: the run of short codes that the table
+        // gives, or else the one code of up to 16 bits.
+        bool other = pendingDistance != 0;
+        for (int step = 0; step < 3 && !other; ++step) {
+            const quint64 literals = table[buffer >> (64 - windowBits)];
+            const int ones = std::countl_one(buffer);
+            const int k = std::min(ones, 7) + 1;
+            const qint64 value = codeValue(buffer, k);
+            other = literals == 0 && (ones > 7 || value > 255);
+            const quint64 single = quint64(dictionary[value & 0xFF]) | (quint64(1) << countShift)
+                | (quint64(2 * k) << bitsShift);
+            const quint64 chosen = other ? 0 : literals != 0 ? literals : single;
+            putLiterals(out, count, chosen);
+            const int bits = static_cast<int>(chosen >> bitsShift);
+            buffer <<= bits;
+            held -= bits;
+        }
+        if (!other)
+            continue;
+        if (held < 2 * longestPrefix) {
+            if (next + 8 > size)
+                break;
+            refill();
+        }
+        const int k = std::countl_one(buffer) + 1;
+        if (k > longestPrefix)
             return false;
-        at += bits;
+        const qint64 value = codeValue(buffer, k);
+        buffer <<= 2 * k;
+        held -= 2 * k;
+        if (!take(out, dictionary, count, pendingDistance, value))
+            return false;
     }
 
     // The last bytes, from a zero-filled copy, with every code checked against the data's end.
-    uchar tail[16] = {};
+    // They are fewer than 16: less than 8 not yet in buffer and at most 63 bits in it.
+    qint64 at = next * 8 - held; // bits read
+    uchar tail[32] = {};
     const qint64 tailStart = at >> 3;
     std::memcpy(tail, in + tailStart, size - tailStart);
     const qint64 tailBits = size * 8;
     while (at < tailBits) {
         const qint64 local = at - tailStart * 8;
-        const int bits
-            = step(qFromBigEndian<quint64>(tail + (local >> 3)) << (local & 7), tailBits - at);
-        if (bits == giveUp)
-            return false;
-        if (bits == dataEnds)
+        const quint64 window = qFromBigEndian<quint64>(tail + (local >> 3)) << (local & 7);
+        const qint64 available = tailBits - at;
+        if (pendingDistance == 0) {
+            const quint64 literals = table[window >> (64 - windowBits)];
+            const int bits = static_cast<int>(literals >> bitsShift);
+            if (bits != 0 && bits <= available) {
+                putLiterals(out, count, literals);
+                at += bits;
+                continue;
+            }
+        }
+        // An incomplete code at the end is dropped.
+        const int ones = std::countl_one(window);
+        if (ones >= available)
             break;
-        at += bits;
+        const int k = ones + 1;
+        if (k > longestPrefix)
+            return false;
+        if (2 * k > available)
+            break;
+        if (!take(out, dictionary, count, pendingDistance, codeValue(window, k)))
+            return false;
+        at += 2 * k;
     }
 
-    if (out.count == 0 || out.count > positionBudget)
+    if (count == 0 || count > positionBudget)
         return false;
-    const qint64 kept = std::min<qint64>(out.count, decSize);
+    const qint64 kept = std::min<qint64>(count, decSize);
     std::memset(block.data() + kept, 0, decSize - kept);
     block.resize(decSize);
-    positions = out.count;
+    positions = count;
     return true;
 }

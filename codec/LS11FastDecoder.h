@@ -22,12 +22,12 @@ public:
         qint64 &positions) const;
 
     // Bits of the look-up window.
-    static constexpr int windowBits = 12;
+    static constexpr int windowBits = 14;
 
 private:
     // Up to six literal bytes, their count and the bits their codes take, packed into one word:
-    // bytes in bits 0 to 47, the count in 48 to 51, the bits in 52 to 55. A count of 0 means the
-    // first code is longer than the window.
+    // bytes in bits 0 to 47, the count in 48 to 51, the bits in 56 to 63. 0 means the first code
+    // is longer than the window.
     using Literals = quint64;
 
     void fillTable();

@@ -106,16 +106,26 @@ std::optional<LS11FastEncoder::Result> LS11FastEncoder::encode(const BlockList &
         uchar *const start = out;
         quint64 buffer = 0;
         quint32 pending = 0; // bits in buffer not yet stored for good
-        for (qsizetype i = 0; i < size; i += codesPerFlush) {
-            const qsizetype end = std::min(size, i + codesPerFlush);
-            for (qsizetype j = i; j < end; ++j) {
-                const Code code = codes[bytes[j]];
-                buffer = (buffer << code.length) | code.bits;
-                pending += code.length;
-            }
+        const auto put = [&](uchar byte) {
+            const Code code = codes[byte];
+            buffer = (buffer << code.length) | code.bits;
+            pending += code.length;
+        };
+        const auto flush = [&] {
             qToBigEndian<quint64>(buffer << (64 - pending), out);
             out += pending >> 3;
             pending &= 7;
+        };
+        qsizetype i = 0;
+        for (; i + codesPerFlush <= size; i += codesPerFlush) {
+            put(bytes[i]);
+            put(bytes[i + 1]);
+            put(bytes[i + 2]);
+            flush();
+        }
+        for (; i < size; ++i) {
+            put(bytes[i]);
+            flush();
         }
         // The last byte, whole or partly code bits, always follows.
         *out++ = static_cast<uchar>(pending == 0 ? 0 : buffer << (8 - pending));
