@@ -83,15 +83,10 @@ inline qint64 codeValue(quint64 window, int k)
 
 } // namespace
 
-LS11FastDecoder::LS11FastDecoder(const std::array<quint8, 256> &dictionary)
-    : m_dictionary(dictionary)
-{
-    fillTable();
-}
-
 // For every window, the literals whose codes lie wholly inside it.
-void LS11FastDecoder::fillTable()
+void LS11FastDecoder::setDictionary(const std::array<quint8, 256> &dictionary)
 {
+    m_dictionary = dictionary;
     for (quint64 w = 0; w < m_table.size(); ++w) {
         const quint64 window = w << (64 - windowBits);
         quint64 bytes = 0;
@@ -137,8 +132,8 @@ bool LS11FastDecoder::decode(QByteArrayView coded, qsizetype decSize, qint64 pos
     };
     while (next + 8 <= size) {
         refill();
-        // Literals without a branch on their length: the run of short codes that the table
-        // gives, or else the one code of up to 16 bits.
+        // Literals: the run of short codes that the table gives, or else the one code of up to
+        // 16 bits; anything else takes the general path below.
         bool other = pendingDistance != 0;
         for (int step = 0; step < 3 && !other; ++step) {
             const quint64 literals = table[buffer >> (64 - windowBits)];

@@ -13,7 +13,8 @@
 class LS11FastDecoder
 {
 public:
-    explicit LS11FastDecoder(const std::array<quint8, 256> &dictionary);
+    // The table for the dictionary of the archive being decoded.
+    void setDictionary(const std::array<quint8, 256> &dictionary);
 
     // The block of decSize bytes that coded decodes to, cut or padded with 0x00, into block;
     // positions gets the number of positions the codes appended before the cut. Gives false and
@@ -30,8 +31,6 @@ private:
     // is longer than the window.
     using Literals = quint64;
 
-    void fillTable();
-
-    std::array<quint8, 256> m_dictionary;
-    std::array<Literals, 1 << windowBits> m_table;
+    std::array<quint8, 256> m_dictionary {};
+    std::array<Literals, 1 << windowBits> m_table {};
 };

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -47,6 +48,7 @@ qint32 readBigEndian(QByteArrayView bytes, qsizetype at)
 
 clsLS11::clsLS11(Speed speed)
     : m_speed(speed)
+    , m_fastDecoder(speed == Speed::Fast ? std::make_unique<LS11FastDecoder>() : nullptr)
 {
     Var_ProcName = "Class_Initialize";
     Sub_SetHeaderString();
@@ -68,13 +70,12 @@ BlockList clsLS11::DecodeLS11(const QByteArray &archive)
         m_bytesDecoded = 0;
         Sub_SetHeaderDict(archive);
         Sub_SetHeaderPos(archive);
-        std::optional<LS11FastDecoder> fast;
-        if (m_speed == Speed::Fast)
-            fast.emplace(Var_HeaderDict);
+        if (m_fastDecoder)
+            m_fastDecoder->setDictionary(Var_HeaderDict);
         BlockList blocks;
         blocks.reserve(Var_PosInfo.size());
         for (const HeaderPosData &entry : std::as_const(Var_PosInfo))
-            blocks.append(BlockData {decodeEntry(archive, entry, fast ? &*fast : nullptr)});
+            blocks.append(BlockData {decodeEntry(archive, entry)});
         return blocks;
     } catch (const RuntimeError &error) {
         showError(error);
@@ -167,17 +168,16 @@ void clsLS11::Sub_SetHeaderPos(const QByteArray &archive)
 }
 
 // One entry's block: its coded bytes, decoded and cut or padded to DecSize.
-QByteArray clsLS11::decodeEntry(
-    const QByteArray &archive, const HeaderPosData &entry, const LS11FastDecoder *fast)
+QByteArray clsLS11::decodeEntry(const QByteArray &archive, const HeaderPosData &entry)
 {
     if (entry.EncSize <= 0 || qint64(entry.Offset) + entry.EncSize > archive.size())
         throw RuntimeError::subscriptOutOfRange();
     const QByteArrayView coded(archive.constData() + entry.Offset, entry.EncSize);
 
-    if (fast && entry.DecSize > 0 && m_bytesDecoded + entry.DecSize <= decodeLimit) {
+    if (m_fastDecoder && entry.DecSize > 0 && m_bytesDecoded + entry.DecSize <= decodeLimit) {
         QByteArray block;
         qint64 positions = 0;
-        if (fast->decode(
+        if (m_fastDecoder->decode(
                 coded, entry.DecSize, decodeLimit - m_positionsAppended, block, positions)) {
             m_positionsAppended += positions;
             m_bytesDecoded += entry.DecSize;

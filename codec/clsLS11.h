@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class LS11FastDecoder;
@@ -71,8 +72,7 @@ private:
     std::array<quint8, 4> Fnc_CnvDwordArray(qint32 number);
     QByteArray Fnc_CombineEncodeVal(const QByteArray &dataArea);
 
-    QByteArray decodeEntry(
-        const QByteArray &archive, const HeaderPosData &entry, const LS11FastDecoder *fast);
+    QByteArray decodeEntry(const QByteArray &archive, const HeaderPosData &entry);
     bool encodeFast(const BlockList &blocks, QByteArray &archive);
     qint32 weylVal(int k) const;
     void showError(const RuntimeError &error);
@@ -89,6 +89,8 @@ private:
     std::array<EncWeylData, 256> Var_EncWeyl {};
 
     const Speed m_speed;
+    // Kept for the instance's life: its table is rebuilt for each archive, but not reallocated.
+    const std::unique_ptr<LS11FastDecoder> m_fastDecoder;
 
     // Bounds that keep a small damaged archive from claiming gigabytes: the positions appended
     // over all entries of one archive, and the bytes of all its blocks.

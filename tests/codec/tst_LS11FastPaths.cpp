@@ -137,7 +137,8 @@ void TestFastPaths::decodeLikeReference()
     QFETCH(bool, crafted);
     TestPlatform platform;
     QRandomGenerator random(crafted ? 7 : 11);
-    const LS11FastDecoder fastDecoder(toDictionary(craftedDictionary));
+    const auto fastDecoder = std::make_unique<LS11FastDecoder>();
+    fastDecoder->setDictionary(toDictionary(craftedDictionary));
     int failed = 0;
     for (int round = 0; round < 400; ++round) {
         const bool hostile = random.bounded(5) < 2;
@@ -157,7 +158,7 @@ void TestFastPaths::decodeLikeReference()
             for (qsizetype e = 0; e < entries.size(); ++e) {
                 QByteArray block;
                 qint64 positions = 0;
-                QVERIFY(fastDecoder.decode(
+                QVERIFY(fastDecoder->decode(
                     entries[e].data, entries[e].decSize, 16'777'216, block, positions));
                 QCOMPARE(block, reference.blocks[e].Data);
             }
