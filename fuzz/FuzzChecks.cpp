@@ -19,6 +19,7 @@
 namespace {
 
 constexpr qsizetype officerBytes = 70;
+constexpr qsizetype splitBytesLimit = 1024 * 1024;
 
 // The officer count worked out independently of the program: the length over 70, a half going
 // to the even neighbour.
@@ -249,6 +250,14 @@ QString checkArchiveInput(const QByteArray &archive)
     if (!platform.messages.isEmpty())
         return QStringLiteral("decoding went on after a message");
 
+    // Splitting and saving again are checked up to a little beyond the largest real archive: a few
+    // bytes that claim megabytes of padding would otherwise spend the fuzzer's time on reading
+    // the same kind of officer a hundred thousand times.
+    qsizetype decodedBytes = 0;
+    for (const BlockData &block : std::as_const(blocks))
+        decodedBytes += block.Data.size();
+    if (decodedBytes > splitBytesLimit)
+        return {};
     bool loaded = false;
     QString broken = checkSplit(blocks, loaded);
     if (broken.isEmpty() && loaded)
