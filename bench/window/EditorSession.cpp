@@ -1,0 +1,89 @@
+#include "EditorSession.h"
+
+#include "roster/OfficerList.h"
+#include "scenario/Globals.h"
+#include "window/Main.h"
+#include "window/SlotGuard.h"
+#include "window/frmVELMO.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+
+EditorSession::EditorSession(const QByteArray &archive)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+    m_platform.writeArchive(archive);
+    m_window = Main();
+    m_window->activateWindow();
+    settle();
+    expectNoMessage("start-up");
+}
+
+EditorSession::~EditorSession()
+{
+    SlotGuard::activate(false);
+    m_window.reset();
+    GVar_Scenario.clear();
+}
+
+void EditorSession::settle()
+{
+    // A pass may post more work (a delayed item layout, a second update); a few passes suffice.
+    for (int pass = 0; pass < 8; ++pass) {
+        const int before = m_paints;
+        QCoreApplication::processEvents();
+        if (m_paints == before)
+            return;
+    }
+}
+
+qint64 EditorSession::timed(const std::function<void()> &action)
+{
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    settle();
+    return timer.nsecsElapsed();
+}
+
+namespace {
+
+// A list of its own, which the program's next change does not have to copy first.
+template<typename Record>
+QList<Record> ownCopy(const QList<Record> &records, qsizetype count)
+{
+    return QList<Record>(records.cbegin(), records.cbegin() + count);
+}
+
+} // namespace
+
+void EditorSession::keepRoster()
+{
+    const ScenarioData &shown = GVar_Scenario.at(GVar_ScenarioNo);
+    const qsizetype count = shown.NameData.size();
+    m_kept = {ownCopy(shown.AppData, count), ownCopy(shown.PrsData, count),
+        ownCopy(shown.NameData, count)};
+}
+
+void EditorSession::restoreRoster(qsizetype officers)
+{
+    const qsizetype count = officers < 0 ? m_kept.NameData.size() : officers;
+    GVar_Scenario[GVar_ScenarioNo] = {ownCopy(m_kept.AppData, count),
+        ownCopy(m_kept.PrsData, count), ownCopy(m_kept.NameData, count)};
+    fillOfficerList(*m_window);
+    settle();
+}
+
+void EditorSession::expectNoMessage(const char *action) const
+{
+    if (!m_platform.messages.isEmpty())
+        qFatal("%s showed a message: %s", action, qPrintable(m_platform.messages.constLast()));
+}
+
+bool EditorSession::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        ++m_paints;
+    return QObject::eventFilter(watched, event);
+}
