@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds KORIVAN twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds.
+# UndefinedBehaviorSanitizer) and runs every test in both builds; then fuzzes, runs clang-tidy
+# and runs each benchmark once, briefly, so that none of them can rot.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +16,7 @@ build() { # <build dir> <cmake options...>
     ninja -C "$dir"
 }
 
-build "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORIVAN_BENCH=ON
 build "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DKORIVAN_SANITIZE=ON
 
 export QT_QPA_PLATFORM=offscreen
@@ -24,3 +25,9 @@ ctest --test-dir "$root/build/release" --output-on-failure -j "$jobs"
 echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+
+echo "== fuzzing and clang-tidy"
+"$root/scripts/reliability.sh" "${KORIVAN_FUZZ_SECONDS:-60}"
+
+echo "== benchmarks (brief run; the figures of a full run are in the README)"
+"$root/build/release/bench/bench_codec" --benchmark_min_time=0.01
