@@ -1,19 +1,29 @@
 // Saves the archive of a folder again and again, for the test that kills it in the middle of a
-// save. Usage: save_driver <folder> <rounds>; 0 rounds saves until the process is killed.
+// save. Usage: save_driver <folder> <rounds> [<microseconds>]; 0 rounds saves until the process
+// is killed. With microseconds, the driver kills itself with SIGKILL at a random moment within
+// that time from the start of its first file replacement: the replacement takes well under a
+// millisecond, too short for a kill from outside to land in it often.
 //
 // The archive is loaded through the program's own start-up path. Odd saves take the last officer
 // off the first scenario, even saves put it back, so that the file alternates between two
 // archives of different lengths: after an even number of saves it holds the loaded blocks again.
-// "loaded" is printed once the archive is in memory, "saved <n>" after every save.
+// "loaded" is printed once the archive is in memory, "wrote <microseconds>" after each file
+// replacement and "saved <n>" after every save.
 
 #include "platform/QtPlatform.h"
 #include "scenario/Globals.h"
 #include "scenario/Taiki.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,8 +31,9 @@ namespace {
 class DriverPlatform : public QtPlatform
 {
 public:
-    explicit DriverPlatform(QString folder)
+    DriverPlatform(QString folder, qint64 killWithinMicroseconds)
         : m_folder(std::move(folder))
+        , m_killWithin(killWithinMicroseconds)
     {
         Platform::install(this);
     }
@@ -36,8 +47,33 @@ public:
     }
     QString programFolder() override { return m_folder; }
 
+    bool replaceFile(
+        const QString &path, const QByteArray &bytes, QString &errorDescription) override
+    {
+        if (m_killWithin > 0)
+            killSelfWithin(m_killWithin);
+        QElapsedTimer timer;
+        timer.start();
+        const bool replaced = QtPlatform::replaceFile(path, bytes, errorDescription);
+        std::printf("wrote %lld\n", timer.nsecsElapsed() / 1000);
+        return replaced;
+    }
+
 private:
+    // A busy wait: sleeping is far coarser than the replacement is long.
+    static void killSelfWithin(qint64 microseconds)
+    {
+        const qint64 after = QRandomGenerator::global()->bounded(microseconds) * 1000;
+        std::thread([after] {
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.nsecsElapsed() < after) { }
+            kill(getpid(), SIGKILL);
+        }).detach();
+    }
+
     QString m_folder;
+    qint64 m_killWithin = 0;
 };
 
 struct Officer
@@ -64,12 +100,13 @@ void appendOfficer(ScenarioData &scenario, const Officer &officer)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: save_driver <folder> <rounds>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: save_driver <folder> <rounds> [<microseconds>]\n");
         return 2;
     }
-    DriverPlatform platform(QString::fromLocal8Bit(argv[1]));
     const long rounds = std::strtol(argv[2], nullptr, 10);
+    const qint64 killWithin = argc == 4 ? std::strtoll(argv[3], nullptr, 10) : 0;
+    DriverPlatform platform(QString::fromLocal8Bit(argv[1]), killWithin);
 
     GVar_LS11 = std::make_unique<clsLS11>();
     GSub_ReadTaiki();
