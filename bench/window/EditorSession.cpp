@@ -62,17 +62,23 @@ void EditorSession::keepRoster()
 {
     const ScenarioData &shown = GVar_Scenario.at(GVar_ScenarioNo);
     const qsizetype count = shown.NameData.size();
-    m_kept = {ownCopy(shown.AppData, count), ownCopy(shown.PrsData, count),
+    m_kept[GVar_ScenarioNo] = {ownCopy(shown.AppData, count), ownCopy(shown.PrsData, count),
         ownCopy(shown.NameData, count)};
 }
 
 void EditorSession::restoreRoster(qsizetype officers)
 {
-    const qsizetype count = officers < 0 ? m_kept.NameData.size() : officers;
-    GVar_Scenario[GVar_ScenarioNo] = {ownCopy(m_kept.AppData, count),
-        ownCopy(m_kept.PrsData, count), ownCopy(m_kept.NameData, count)};
+    const ScenarioData &kept = m_kept.at(GVar_ScenarioNo);
+    const qsizetype count = officers < 0 ? kept.NameData.size() : officers;
+    GVar_Scenario[GVar_ScenarioNo] = {
+        ownCopy(kept.AppData, count), ownCopy(kept.PrsData, count), ownCopy(kept.NameData, count)};
     fillOfficerList(*m_window);
     settle();
+}
+
+qsizetype EditorSession::keptCount() const
+{
+    return m_kept.at(GVar_ScenarioNo).NameData.size();
 }
 
 void EditorSession::expectNoMessage(const char *action) const

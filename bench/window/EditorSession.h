@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class frmVELMO;
@@ -35,10 +36,11 @@ public:
     int paints() const { return m_paints; }
 
     // Keeps a copy of the shown scenario's officers; restoreRoster puts the first `officers` of
-    // them back (all with -1) and fills the list anew, with no line selected. Actions that change
-    // the roster so start every run from the same officers.
+    // that scenario's copy back (all with -1) and fills the list anew, with no line selected.
+    // Actions that change the roster so start every run from the same officers.
     void keepRoster();
     void restoreRoster(qsizetype officers = -1);
+    qsizetype keptCount() const;
 
     // Stops the benchmark when the program showed a message: the action measured was not the
     // one meant.
@@ -51,5 +53,5 @@ private:
     BenchPlatform m_platform;
     std::unique_ptr<frmVELMO> m_window;
     int m_paints = 0;
-    ScenarioData m_kept;
+    std::map<qint32, ScenarioData> m_kept; // by scenario
 };

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@ constexpr double targetRatio = 2.5;
 const QString childFlag = QStringLiteral("--child");
 const QString editorMode = QStringLiteral("editor");
 const QString emptyMode = QStringLiteral("empty");
+const QString labelMode = QStringLiteral("label");
 
 // The moments a child reports, as "name nanoseconds" lines on the steady clock.
 void report(const char *moment)
@@ -53,13 +55,16 @@ int runEditor(QApplication &app, const QString &folder)
     return app.exec();
 }
 
-// --child empty <width> <height>: a window with nothing in it, as large as the editor's.
-int runEmpty(QApplication &app, int width, int height)
+// --child empty|label <width> <height>: a window as large as the editor's with nothing in it, or
+// with one line of Japanese text: the first use of the fonts that any window with text pays.
+int runPlain(QApplication &app, bool withLabel, int width, int height)
 {
     FirstPaintStamp stamp;
     report("application");
     QWidget window;
     window.resize(width, height);
+    if (withLabel)
+        new QLabel(QStringLiteral("武将登場順エディタ"), &window);
     window.show();
     report("shown");
     return app.exec();
@@ -73,9 +78,11 @@ int runChild(int argc, char *argv[])
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(2) == editorMode)
         return runEditor(app, arguments.at(3));
-    if (arguments.size() == 5 && arguments.at(2) == emptyMode)
-        return runEmpty(app, arguments.at(3).toInt(), arguments.at(4).toInt());
-    std::fprintf(stderr, "usage: bench_startup --child editor <folder> | empty <w> <h>\n");
+    if (arguments.size() == 5 && (arguments.at(2) == emptyMode || arguments.at(2) == labelMode)) {
+        return runPlain(
+            app, arguments.at(2) == labelMode, arguments.at(3).toInt(), arguments.at(4).toInt());
+    }
+    std::fprintf(stderr, "usage: bench_startup --child editor <folder> | empty|label <w> <h>\n");
     return 2;
 }
 
@@ -138,24 +145,29 @@ int runParent(int argc, char *argv[])
     const QStringList editor {editorMode, folder.path()};
     // One untimed start of each, so that the files all starts read are cached alike.
     const ChildRun first = startChild(editor);
-    const QStringList empty {
-        emptyMode, QString::number(first.width), QString::number(first.height)};
+    const QStringList size {QString::number(first.width), QString::number(first.height)};
+    const QStringList empty = QStringList {emptyMode} + size;
+    const QStringList label = QStringList {labelMode} + size;
     startChild(empty);
+    startChild(label);
 
     std::map<QString, Samples> editorSamples;
     std::map<QString, Samples> emptySamples;
+    std::map<QString, Samples> labelSamples;
     for (int run = 0; run < runs; ++run) {
         add(editorSamples, startChild(editor));
         add(emptySamples, startChild(empty));
+        add(labelSamples, startChild(label));
     }
 
     std::printf("Start-up, headless (%s): from starting the process to each moment, in ms.\n",
         qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM")));
     std::printf("Median of %d starts each; the editor on the demo archive of 6 x 999 officers "
-                "(%lld bytes), the empty window %d x %d like the editor's.\n\n",
+                "(%lld bytes);\nan empty window and one with a line of text, both as large as the "
+                "editor's (%d x %d).\n\n",
         runs, static_cast<long long>(archive.size()), first.width, first.height);
-    std::printf(
-        "%-34s %12s %12s %9s  %s\n", "moment", "empty", "editor", "ratio", "target <= 2.5x");
+    std::printf("%-34s %8s %8s %8s %15s  %s\n", "moment", "empty", "label", "editor",
+        "editor/empty", "target <= 2.5x");
     const std::pair<const char *, const char *> moments[] = {
         {"application", "application constructed"},
         {"shown", "window shown (archive loaded)"},
@@ -163,11 +175,12 @@ int runParent(int argc, char *argv[])
     };
     for (const auto &[key, caption] : moments) {
         const double emptyMs = emptySamples[QString::fromLatin1(key)].medianMs();
+        const double labelMs = labelSamples[QString::fromLatin1(key)].medianMs();
         const double editorMs = editorSamples[QString::fromLatin1(key)].medianMs();
         const double ratio = emptyMs > 0 ? editorMs / emptyMs : 0;
         const bool target = qstrcmp(key, "painted") == 0;
-        std::printf("%-34s %12.1f %12.1f %8.2fx  %s\n", caption, emptyMs, editorMs, ratio,
-            target ? (ratio <= targetRatio ? "met" : "MISSED") : "");
+        std::printf("%-34s %8.1f %8.1f %8.1f %14.2fx  %s\n", caption, emptyMs, labelMs, editorMs,
+            ratio, target ? (ratio <= targetRatio ? "met" : "MISSED") : "");
     }
     std::printf("\nMachine: %s, %s, %d threads; Qt %s\n", qPrintable(QSysInfo::prettyProductName()),
         qPrintable(QSysInfo::currentCpuArchitecture()), QThread::idealThreadCount(), qVersion());

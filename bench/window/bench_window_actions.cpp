@@ -1,5 +1,9 @@
 // The window's actions with the layout and paint each causes, on a roster of 999 officers beside
 // the same action on 10 officers, in one run. The cost of an action must not grow with the roster.
+//
+// One window on one archive holds every roster size: two scenarios of each size, so that choosing
+// a scenario can go back and forth at one size. The sizes take turns run by run, so that a shared
+// machine that slows down for a moment weighs on all of them alike.
 
 #include "EditorSession.h"
 #include "Samples.h"
@@ -7,10 +11,12 @@
 #include "codec/clsLS11.h"
 #include "demo/DemoArchive.h"
 #include "roster/SearchText.h"
+#include "scenario/Globals.h"
 #include "window/frmVELMO.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCommandLineParser>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,21 +31,26 @@
 
 namespace {
 
-constexpr std::array<int, 2> rosterSizes = {10, 999};
-constexpr int scenarioCount = 6;
+// The list shows about 27 lines: 10 officers leave it partly empty, 40 fill it, so the ratio
+// 999/40 tells growth with the roster apart from a fuller list to paint.
+constexpr int fewOfficers = 10;
+constexpr int fullListOfficers = 40;
+constexpr int mostOfficers = 999;
+constexpr std::array<int, 3> rosterSizes = {fewOfficers, fullListOfficers, mostOfficers};
 constexpr quint32 demoSeed = 8;
 constexpr double frameMs = 1000.0 / 60;
 constexpr double targetRatio = 2.0;
 
 struct Options
 {
-    int rounds; // each round opens a fresh window at every size
-    int samples; // timed runs of each action per round
-    int warmUp; // untimed runs of each action per round before those
+    int samples; // timed runs of each action at each size
+    int warmUp; // untimed runs before those
+    QString only; // when set, only the actions whose name holds it (for profiling one)
 };
 
-// One action: setUp once per window, prepare before each run (untimed), act (timed with the
-// events it causes), then check that it did what was meant and put the roster back (untimed).
+// One action: setUp once per roster size, prepare before each run (untimed), act (timed with the
+// events it causes), then finish: check that it did what was meant and put the roster back
+// (untimed).
 struct Action
 {
     const char *name;
@@ -51,12 +62,6 @@ struct Action
 
 void nothing(EditorSession &) { }
 
-void selectRow(EditorSession &session, int row)
-{
-    session.window().lstName->setCurrentRow(row);
-    session.settle();
-}
-
 void expect(bool holds, const char *action, const char *what)
 {
     if (!holds)
@@ -66,6 +71,25 @@ void expect(bool holds, const char *action, const char *what)
 int rowCount(EditorSession &session)
 {
     return session.window().lstName->count();
+}
+
+void selectRow(EditorSession &session, int row)
+{
+    session.window().lstName->setCurrentRow(row);
+    session.settle();
+}
+
+// Shows a scenario of this roster size, the one shown if it is of that size already.
+void showRosterOf(EditorSession &session, int size)
+{
+    const qsizetype pair
+        = std::find(rosterSizes.begin(), rosterSizes.end(), size) - rosterSizes.begin();
+    QComboBox *box = session.window().cmbScenario;
+    if (box->currentIndex() / 2 != pair) {
+        box->setCurrentIndex(int(2 * pair));
+        session.settle();
+    }
+    expect(rowCount(session) == size, "showing a roster", "the scenario has another size");
 }
 
 // The first line whose name matches no other line, so that searching for it must come round to
@@ -80,10 +104,8 @@ int uniqueSearchTarget(EditorSession &session)
         bool unique = true;
         for (int row = 0; row < list->count() && unique; ++row)
             unique = row == target || !lineMatches(list->item(row)->text(), folded);
-        if (unique) {
-            session.window().txtSearch->setText(name);
+        if (unique)
             return target;
-        }
     }
     qFatal("no officer has a name of his own");
 }
@@ -98,39 +120,39 @@ void typeKey(QWidget *box, Qt::Key key, const QString &text)
 
 QList<Action> actions()
 {
-    static int searchTarget = 0;
-    static int keptCount = 0;
-    static const auto keep = [](EditorSession &s) {
-        s.keepRoster();
-        keptCount = rowCount(s);
-    };
+    static std::map<qint32, int> searchTargets; // by scenario
     static bool nextDigitThree = true;
+    const auto keep = [](EditorSession &s) { s.keepRoster(); };
     return {
         {"choosing a scenario", nothing, nothing,
             [](EditorSession &s) {
                 QComboBox *box = s.window().cmbScenario;
-                box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+                box->setCurrentIndex(box->currentIndex() ^ 1);
             },
-            [](EditorSession &s) {
-                expect(rowCount(s) > 0, "choosing a scenario", "the list is empty");
-            }},
+            nothing},
         {"selecting an officer", nothing, nothing,
             [](EditorSession &s) {
                 QListWidget *list = s.window().lstName;
                 list->setCurrentRow(list->currentRow() == 4 ? 5 : 4);
             },
             nothing},
-        {"a search that wraps", [](EditorSession &s) { searchTarget = uniqueSearchTarget(s); },
-            [](EditorSession &s) { selectRow(s, searchTarget + 1); },
+        {"a search that wraps",
+            [](EditorSession &s) { searchTargets[GVar_ScenarioNo] = uniqueSearchTarget(s); },
+            [](EditorSession &s) {
+                const int target = searchTargets.at(GVar_ScenarioNo);
+                const QString line = s.window().lstName->item(target)->text();
+                s.window().txtSearch->setText(line.mid(line.indexOf(QStringLiteral(" - ")) + 3));
+                selectRow(s, target + 1);
+            },
             [](EditorSession &s) { s.window().btnSearch->click(); },
             [](EditorSession &s) {
-                expect(s.window().lstName->currentRow() == searchTarget, "searching",
-                    "the search did not come round to its officer");
+                expect(s.window().lstName->currentRow() == searchTargets.at(GVar_ScenarioNo),
+                    "searching", "the search did not come round to its officer");
             }},
         {"deleting the first officer", keep, [](EditorSession &s) { selectRow(s, 0); },
             [](EditorSession &s) { s.window().btnDelete->click(); },
             [](EditorSession &s) {
-                expect(rowCount(s) == keptCount - 1, "deleting", "no officer was deleted");
+                expect(rowCount(s) == s.keptCount() - 1, "deleting", "no officer was deleted");
                 s.restoreRoster();
             }},
         {"moving by ten", keep, [](EditorSession &s) { selectRow(s, 0); },
@@ -143,18 +165,21 @@ QList<Action> actions()
         // One officer short of the roster, so that there is room for one more at 999 too.
         {"registering", keep,
             [](EditorSession &s) {
-                s.restoreRoster(keptCount - 1);
+                s.restoreRoster(s.keptCount() - 1);
                 selectRow(s, 0);
             },
             [](EditorSession &s) { s.window().btnRegist->click(); },
             [](EditorSession &s) {
-                expect(
-                    rowCount(s) == keptCount && s.window().lstName->currentRow() == keptCount - 1,
+                expect(rowCount(s) == s.keptCount()
+                        && s.window().lstName->currentRow() == s.keptCount() - 1,
                     "registering", "the new officer is not selected");
                 s.restoreRoster();
             }},
-        {"typing one digit", [](EditorSession &s) { s.window().txtPrsData[0]->setFocus(); },
-            [](EditorSession &s) { s.window().txtPrsData[0]->selectAll(); },
+        {"typing one digit", nothing,
+            [](EditorSession &s) {
+                s.window().txtPrsData[0]->setFocus();
+                s.window().txtPrsData[0]->selectAll();
+            },
             [](EditorSession &s) {
                 // A different digit each time, so that the stored value changes too.
                 nextDigitThree = !nextDigitThree;
@@ -170,28 +195,34 @@ QList<Action> actions()
     };
 }
 
-QByteArray archiveOf(int officers)
+// Two scenarios of each roster size.
+QByteArray demoArchiveOfSizes()
 {
+    QList<int> counts;
+    for (int size : rosterSizes)
+        counts << size << size;
     clsLS11 codec;
-    const std::optional<QByteArray> archive
-        = codec.EncodeLS11(demoBlocks(QList<int>(scenarioCount, officers), demoSeed));
+    const std::optional<QByteArray> archive = codec.EncodeLS11(demoBlocks(counts, demoSeed));
     if (!archive)
         qFatal("the demo archive cannot be encoded");
     return *archive;
 }
 
-// Samples of each action (by position) at each roster size.
-using Results = std::map<int, QList<Samples>>;
+// Samples of each roster size.
+using Results = std::map<int, Samples>;
 
-void runSession(const QByteArray &archive, const Options &options, QList<Samples> &results)
+Results timeAction(EditorSession &session, const Action &action, const Options &options)
 {
-    EditorSession session(archive);
-    const QList<Action> all = actions();
-    for (qsizetype a = 0; a < all.size(); ++a) {
-        const Action &action = all.at(a);
+    for (int size : rosterSizes) {
+        showRosterOf(session, size);
         action.setUp(session);
         session.settle();
-        for (int run = 0; run < options.warmUp + options.samples; ++run) {
+    }
+    Results results;
+    for (int run = 0; run < options.warmUp + options.samples; ++run) {
+        for (std::size_t turn = 0; turn < rosterSizes.size(); ++turn) {
+            const int size = rosterSizes.at((run + turn) % rosterSizes.size());
+            showRosterOf(session, size);
             action.prepare(session);
             const int paintsBefore = session.paints();
             const qint64 took = session.timed([&] { action.act(session); });
@@ -200,33 +231,38 @@ void runSession(const QByteArray &archive, const Options &options, QList<Samples
             action.finish(session);
             session.expectNoMessage(action.name);
             if (run >= options.warmUp)
-                results[a].add(took);
+                results[size].add(took);
         }
     }
+    return results;
 }
 
-void printTable(const Results &results, const Options &options)
+double ratioOf(double numerator, double denominator)
 {
-    const QList<Action> all = actions();
-    const int small = rosterSizes.front();
-    const int large = rosterSizes.back();
+    return denominator > 0 ? numerator / denominator : 0;
+}
+
+void printHeading(const Options &options)
+{
     std::printf("Window actions, headless (%s), each with the layout and paint it causes.\n",
         qPrintable(QGuiApplication::platformName()));
-    std::printf("Median of %d runs at each size, in ms; one frame at 60 Hz is %.1f ms.\n\n",
-        options.rounds * options.samples, frameMs);
-    std::printf("%-30s %12s %12s %9s %9s  %s\n", "action", "10 officers", "999 officers",
-        "of frame", "999/10", "target <= 2x");
-    for (qsizetype a = 0; a < all.size(); ++a) {
-        const double smallMs = results.at(small).at(a).medianMs();
-        const double largeMs = results.at(large).at(a).medianMs();
-        const double ratio = smallMs > 0 ? largeMs / smallMs : 0;
-        const bool reference = all.at(a).name[0] == '(';
-        std::printf("%-30s %12.3f %12.3f %8.0f%% %8.2fx  %s\n", all.at(a).name, smallMs, largeMs,
-            100 * largeMs / frameMs, ratio,
-            reference ? "-" : (ratio <= targetRatio ? "met" : "MISSED"));
-    }
-    std::printf("\nMachine: %s, %s, %d threads; Qt %s\n", qPrintable(QSysInfo::prettyProductName()),
-        qPrintable(QSysInfo::currentCpuArchitecture()), QThread::idealThreadCount(), qVersion());
+    std::printf("Median of %d runs at each roster size, in ms; one frame at 60 Hz is %.1f ms.\n\n",
+        options.samples, frameMs);
+    std::printf("%-30s %8s %8s %8s %9s %8s %8s  %s\n", "action", "10", "40", "999", "of frame",
+        "999/40", "999/10", "target 999/10 <= 2x");
+}
+
+void printRow(const Action &action, const Results &results)
+{
+    const double fewMs = results.at(fewOfficers).medianMs();
+    const double fullMs = results.at(fullListOfficers).medianMs();
+    const double mostMs = results.at(mostOfficers).medianMs();
+    const double ratio = ratioOf(mostMs, fewMs);
+    const bool reference = action.name[0] == '(';
+    std::printf("%-30s %8.3f %8.3f %8.3f %8.0f%% %7.2fx %7.2fx  %s\n", action.name, fewMs, fullMs,
+        mostMs, 100 * mostMs / frameMs, ratioOf(mostMs, fullMs), ratio,
+        reference ? "-" : (ratio <= targetRatio ? "met" : "MISSED"));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -236,22 +272,27 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const bool quick = app.arguments().contains(QStringLiteral("--quick"));
-    const Options options = quick ? Options {1, 5, 1} : Options {5, 20, 3};
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Times the window's actions at 999 officers beside the same actions at 10."));
+    parser.addHelpOption();
+    const QCommandLineOption quickOption(
+        QStringLiteral("quick"), QStringLiteral("A few runs only, to check that it still works."));
+    const QCommandLineOption onlyOption(QStringLiteral("only"),
+        QStringLiteral("Runs only the actions whose name contains <text>."),
+        QStringLiteral("text"));
+    parser.addOptions({quickOption, onlyOption});
+    parser.process(app);
+    Options options = parser.isSet(quickOption) ? Options {5, 1, {}} : Options {100, 5, {}};
+    options.only = parser.value(onlyOption);
 
-    std::map<int, QByteArray> archives;
-    Results results;
-    for (int size : rosterSizes) {
-        archives[size] = archiveOf(size);
-        results[size] = QList<Samples>(actions().size());
+    EditorSession session(demoArchiveOfSizes());
+    printHeading(options);
+    for (const Action &action : actions()) {
+        if (QLatin1String(action.name).contains(options.only))
+            printRow(action, timeAction(session, action, options));
     }
-    // The sizes take turns, so that a machine that slows down mid-run weighs on both alike.
-    for (int round = 0; round < options.rounds; ++round) {
-        for (int i = 0; i < int(rosterSizes.size()); ++i) {
-            const int size = rosterSizes.at(round % 2 ? rosterSizes.size() - 1 - i : i);
-            runSession(archives.at(size), options, results[size]);
-        }
-    }
-    printTable(results, options);
+    std::printf("\nMachine: %s, %s, %d threads; Qt %s\n", qPrintable(QSysInfo::prettyProductName()),
+        qPrintable(QSysInfo::currentCpuArchitecture()), QThread::idealThreadCount(), qVersion());
     return 0;
 }
