@@ -1,6 +1,7 @@
 #include "RosterFixture.h"
 
 #include "roster/NameText.h"
+#include "roster/OfficerList.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
 #include "scenario/Taiki.h"
@@ -96,6 +97,29 @@ void RosterFixture::clickLine(int row)
 {
     QListWidget *list = m_window->lstName;
     list->setCurrentRow(row);
+}
+
+void RosterFixture::expectRoster(const QList<Roster> &scenarios, int shown, int selected)
+{
+    const Roster &expected = scenarios.at(shown);
+    QCOMPARE(GVar_ScenarioNo, shown);
+    QCOMPARE(heldRoster(shown), expected);
+    QStringList lines;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        lines.append(officerLine(qint32(i), expected.at(i).NameData));
+    QCOMPARE(listLines(*m_window), lines);
+
+    QListWidget *list = m_window->lstName;
+    QCOMPARE(list->currentRow(), selected);
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem *> {list->item(selected)});
+    QVERIFY(list->viewport()->rect().intersects(list->visualItemRect(list->item(selected))));
+    QCOMPARE(GVar_OfficerNo, selected);
+    QCOMPARE(shownYearAndFace(*m_window), yearAndFace(expected.at(selected)));
+
+    const BlockList saved = saveAndReadBack();
+    QCOMPARE(saved.size(), scenarios.size());
+    for (qsizetype i = 0; i < scenarios.size(); ++i)
+        QCOMPARE(saved.at(i).Data, block(scenarios.at(i)));
 }
 
 QString shownYearAndFace(const frmVELMO &window)

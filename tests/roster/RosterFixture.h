@@ -43,6 +43,11 @@ public:
     // Chooses a line as the user's click does.
     void clickLine(int row);
 
+    // What an operation on scenario shown must leave: its officers held as scenarios[shown], one
+    // numbered line each, line selected highlighted, in view and its officer on display; and
+    // saving writes every scenario's block as given.
+    void expectRoster(const QList<Roster> &scenarios, int shown, int selected);
+
     TestPlatform &platform() { return *m_platform; }
     frmVELMO &window() { return *m_window; }
 

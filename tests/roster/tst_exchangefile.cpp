@@ -103,15 +103,8 @@ void ExchangeFileTest::exportAndImportAcrossScenarios()
         QList<QString> {QStringLiteral("MIRTAL武将登場ファイル (*.kvz)")});
     RosterFixture::Roster expected = first;
     expected[2] = second.at(1);
-    QCOMPARE(RosterFixture::heldRoster(0), expected);
     QCOMPARE(window.lstName->item(2)->text(), QStringLiteral("003 - 島津義弘"));
-    QCOMPARE(window.lstName->currentRow(), 2);
-    QCOMPARE(GVar_OfficerNo, 2);
-
-    const BlockList saved = fixture.saveAndReadBack();
-    QCOMPARE(saved.size(), 2);
-    QCOMPARE(saved.at(0).Data, RosterFixture::block(expected));
-    QCOMPARE(saved.at(1).Data, RosterFixture::block(second));
+    fixture.expectRoster({expected, second}, 0, 2);
 }
 
 void ExchangeFileTest::exportReplacesFileOfSameName()

@@ -358,11 +358,9 @@ void OfficerListTest::renameAsksForBothParts()
     QCOMPARE(prompts.at(1).offered, QStringLiteral("信玄"));
 
     // The rename is saved with the officer's other bytes.
-    officers[2].NameData = GVar_Scenario.at(0).NameData.at(2);
-    QCOMPARE(surnameText(officers[2].NameData), QStringLiteral("上杉"));
-    const BlockList saved = fixture.saveAndReadBack();
-    QCOMPARE(saved.size(), 1);
-    QCOMPARE(saved.first().Data, RosterFixture::block(officers));
+    storeSurname(officers[2].NameData, QStringLiteral("上杉"));
+    storeGivenName(officers[2].NameData, QStringLiteral("謙信"));
+    fixture.expectRoster({officers}, 0, 2);
 }
 
 QTEST_MAIN(OfficerListTest)

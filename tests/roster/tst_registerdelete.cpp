@@ -45,8 +45,6 @@ void RegisterDeleteTest::registerAppendsTheDefaultOfficer()
 
     QCOMPARE(window.lstName->count(), 12);
     QCOMPARE(window.lstName->item(11)->text(), QStringLiteral("012 - 新規武将"));
-    QCOMPARE(window.lstName->currentRow(), 11);
-    QCOMPARE(GVar_OfficerNo, 11);
     QVERIFY(fixture.platform().messages.isEmpty());
 
     OfficerDetail fresh;
@@ -57,13 +55,8 @@ void RegisterDeleteTest::registerAppendsTheDefaultOfficer()
     fresh.NameData.Mei2 = 0x8FAB;
     RosterFixture::Roster expected = second;
     expected.append(fresh);
-    QCOMPARE(RosterFixture::heldRoster(1), expected);
     QCOMPARE(shownYearAndFace(window), QStringLiteral("1454 0"));
-
-    const BlockList saved = fixture.saveAndReadBack();
-    QCOMPARE(saved.size(), 2);
-    QCOMPARE(saved.at(0).Data, RosterFixture::block(first));
-    QCOMPARE(saved.at(1).Data, RosterFixture::block(expected));
+    fixture.expectRoster({first, expected}, 1, 11);
 }
 
 void RegisterDeleteTest::registerStopsAt999()
@@ -119,20 +112,8 @@ void RegisterDeleteTest::deleteSelectsTheFollowingOfficer()
 
     RosterFixture::Roster expected = officers;
     expected.removeAt(deleted);
-    QCOMPARE(RosterFixture::heldRoster(1), expected);
-    QStringList lines;
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        lines.append(officerLine(qint32(i), expected.at(i).NameData));
-    QCOMPARE(listLines(window), lines);
-    QCOMPARE(window.lstName->currentRow(), selected);
-    QCOMPARE(GVar_OfficerNo, selected);
-    QCOMPARE(shownYearAndFace(window), yearAndFace(expected.at(selected)));
     QVERIFY(fixture.platform().messages.isEmpty());
-
-    const BlockList saved = fixture.saveAndReadBack();
-    QCOMPARE(saved.size(), 2);
-    QCOMPARE(saved.at(0).Data, RosterFixture::block(other));
-    QCOMPARE(saved.at(1).Data, RosterFixture::block(expected));
+    fixture.expectRoster({other, expected}, 1, selected);
 }
 
 void RegisterDeleteTest::deleteStopsAtOne()

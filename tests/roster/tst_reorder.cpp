@@ -1,6 +1,5 @@
 #include "RosterFixture.h"
 
-#include "roster/OfficerList.h"
 #include "scenario/Globals.h"
 #include "window/frmVELMO.h"
 
@@ -102,19 +101,8 @@ void ReorderTest::move()
     RosterFixture::Roster expected;
     for (int old : order)
         expected.append(officers.at(old));
-    QCOMPARE(RosterFixture::heldRoster(0), expected);
-    QStringList lines;
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        lines.append(officerLine(qint32(i), expected.at(i).NameData));
-    QCOMPARE(listLines(window), lines);
-    QCOMPARE(window.lstName->currentRow(), selected);
-    QCOMPARE(GVar_OfficerNo, selected);
-    QCOMPARE(shownYearAndFace(window), yearAndFace(expected.at(selected)));
     QVERIFY(fixture.platform().messages.isEmpty());
-
-    const BlockList saved = fixture.saveAndReadBack();
-    QCOMPARE(saved.size(), 1);
-    QCOMPARE(saved.first().Data, RosterFixture::block(expected));
+    fixture.expectRoster({expected}, 0, selected);
 }
 
 void ReorderTest::downTenThenUpTenRestoresTheOrder()
@@ -127,9 +115,7 @@ void ReorderTest::downTenThenUpTenRestoresTheOrder()
     window.btnMoveDown10->click();
     QCOMPARE(GVar_OfficerNo, 22);
     window.btnMoveUp10->click();
-    QCOMPARE(GVar_OfficerNo, 12);
-    QCOMPARE(RosterFixture::heldRoster(0), officers);
-    QCOMPARE(listLines(window).at(12), officerLine(12, officers.at(12).NameData));
+    fixture.expectRoster({officers}, 0, 12);
 }
 
 void ReorderTest::moveInSecondScenarioIsSaved()
@@ -146,10 +132,7 @@ void ReorderTest::moveInSecondScenarioIsSaved()
 
     RosterFixture::Roster expected = second;
     expected.move(4, 2);
-    const BlockList saved = fixture.saveAndReadBack();
-    QCOMPARE(saved.size(), 2);
-    QCOMPARE(saved.at(0).Data, RosterFixture::block(first));
-    QCOMPARE(saved.at(1).Data, RosterFixture::block(expected));
+    fixture.expectRoster({first, expected}, 1, 2);
 }
 
 QTEST_MAIN(ReorderTest)
