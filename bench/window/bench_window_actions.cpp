@@ -24,6 +24,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -190,6 +191,7 @@ QList<Action> actions()
                 expect(s.window().txtPrsData[0]->text() == (nextDigitThree ? u"3" : u"4"), "typing",
                     "the digit did not reach the box");
             }},
+        // Not an action of the user's: painting everything, for scale.
         {"(repainting the whole window)", nothing, nothing,
             [](EditorSession &s) { s.window().repaint(); }, nothing},
     };
