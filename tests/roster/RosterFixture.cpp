@@ -140,3 +140,11 @@ QStringList listLines(const frmVELMO &window)
         lines.append(window.lstName->item(row)->text());
     return lines;
 }
+
+QList<QListWidgetItem *> listItems(const frmVELMO &window)
+{
+    QList<QListWidgetItem *> items;
+    for (int row = 0; row < window.lstName->count(); ++row)
+        items.append(window.lstName->item(row));
+    return items;
+}

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QListWidgetItem;
 class frmVELMO;
 
 // A running editor on a small archive of our own: each scenario a list of officers with
@@ -58,6 +59,8 @@ private:
 
 // The list's lines as shown.
 QStringList listLines(const frmVELMO &window);
+// The list's line objects: an operation that rebuilds only its own lines leaves the others' alone.
+QList<QListWidgetItem *> listItems(const frmVELMO &window);
 
 // The appearance year and face number the window shows, which tell whose details are on view.
 QString shownYearAndFace(const frmVELMO &window);

@@ -2,6 +2,7 @@
 
 #include "roster/NameText.h"
 #include "roster/OfficerList.h"
+#include "roster/RosterHandlers.h"
 #include "scenario/Globals.h"
 #include "window/frmVELMO.h"
 
@@ -30,6 +31,7 @@ private slots:
     void rename_data();
     void rename();
     void renameAsksForBothParts();
+    void linesBeyond999KeepTheirNumbers();
 
 private:
     static void doubleClick(frmVELMO &window, int row);
@@ -361,6 +363,42 @@ void OfficerListTest::renameAsksForBothParts()
     storeSurname(officers[2].NameData, QStringLiteral("上杉"));
     storeGivenName(officers[2].NameData, QStringLiteral("謙信"));
     fixture.expectRoster({officers}, 0, 2);
+}
+
+void OfficerListTest::linesBeyond999KeepTheirNumbers()
+{
+    // An archive may hold more officers than the editor registers; their numbers have four
+    // digits, and renaming, importing and the search still leave the whole number alone.
+    RosterFixture fixture;
+    RosterFixture::Roster officers = RosterFixture::roster(1001);
+    frmVELMO &window = fixture.start({officers});
+    fixture.clickLine(1000);
+    fixture.platform().inputAnswers << QStringLiteral("上杉") << QStringLiteral("謙信");
+    window.roster().lstName_DblClick();
+    QCOMPARE(window.lstName->item(1000)->text(), QStringLiteral("1001 - 上杉謙信"));
+
+    const OfficerDetail incoming
+        = RosterFixture::officer(99, QStringLiteral("島津"), QStringLiteral("義弘"));
+    fixture.platform().writeFile(QStringLiteral("in.kvz"), RosterFixture::block({incoming}));
+    fixture.platform().fileDialogAnswers.enqueue(
+        {FileDialogAnswer::Chosen, fixture.platform().path(QStringLiteral("in.kvz")), {}});
+    fixture.clickLine(999);
+    window.btnImport->click();
+    QCOMPARE(window.lstName->item(999)->text(), QStringLiteral("1000 - 島津義弘"));
+
+    // The space after a four-digit number is part of the number's separator, not of a name.
+    fixture.clickLine(0);
+    window.txtSearch->setText(QStringLiteral(" "));
+    window.btnSearch->click();
+    QCOMPARE(GVar_OfficerNo, 0);
+    window.txtSearch->setText(QStringLiteral("謙信"));
+    window.btnSearch->click();
+    QCOMPARE(GVar_OfficerNo, 1000);
+
+    officers[999] = incoming;
+    storeSurname(officers[1000].NameData, QStringLiteral("上杉"));
+    storeGivenName(officers[1000].NameData, QStringLiteral("謙信"));
+    fixture.expectRoster({officers}, 0, 1000);
 }
 
 QTEST_MAIN(OfficerListTest)

@@ -40,10 +40,11 @@ void RegisterDeleteTest::registerAppendsTheDefaultOfficer()
     const RosterFixture::Roster second = RosterFixture::roster(11, 20);
     frmVELMO &window = fixture.start({first, second});
     window.cmbScenario->setCurrentIndex(1);
+    const QList<QListWidgetItem *> before = listItems(window);
 
     window.btnRegist->click();
 
-    QCOMPARE(window.lstName->count(), 12);
+    QCOMPARE(listItems(window).mid(0, 11), before);
     QCOMPARE(window.lstName->item(11)->text(), QStringLiteral("012 - 新規武将"));
     QVERIFY(fixture.platform().messages.isEmpty());
 

@@ -95,9 +95,16 @@ void ReorderTest::move()
     const RosterFixture::Roster officers = RosterFixture::roster(count);
     frmVELMO &window = fixture.start({officers});
     fixture.clickLine(from);
+    const QList<QListWidgetItem *> before = listItems(window);
 
     button(window, which)->click();
 
+    // Only the lines between the old and the new place are built anew.
+    const QList<QListWidgetItem *> after = listItems(window);
+    for (int row = 0; row < count; ++row) {
+        if (row < qMin(from, selected) || row > qMax(from, selected))
+            QCOMPARE(after.at(row), before.at(row));
+    }
     RosterFixture::Roster expected;
     for (int old : order)
         expected.append(officers.at(old));
