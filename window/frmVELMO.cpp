@@ -161,8 +161,8 @@ QStringList choices(std::initializer_list<const char *> items)
     return list;
 }
 
-// The officer shown, as the handlers write it. Fails like an index out of range when nothing
-// valid is selected, which the list never leaves so while the window is open.
+// Whether GVar_ScenarioNo and GVar_OfficerNo name an officer. The list keeps them so while the
+// window is open; should they ever not, no handler may write outside the tables.
 bool officerShown()
 {
     if (GVar_ScenarioNo < 0 || GVar_ScenarioNo >= GVar_Scenario.size())
@@ -172,6 +172,7 @@ bool officerShown()
         && GVar_OfficerNo < scenario.PrsData.size() && GVar_OfficerNo < scenario.NameData.size();
 }
 
+// The scenario of the officer shown; failing like an index out of range when none is named.
 ScenarioData &shownScenario()
 {
     if (!officerShown())

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "platform/RuntimeError.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
 #include "window/SpinButton.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 using Expectations = QMap<QString, QString>;
 
@@ -43,6 +45,8 @@ private slots:
     void failedSaveKeepsWindowAndData();
     void exitButtonClosesAndErases();
     void titleBarCloseEndsEventLoop();
+    void failingHandlerReportsAndKeepsWindow_data();
+    void failingHandlerReportsAndKeepsWindow();
     void selectingEveryRandomOfficerThenSavingWritesSameBytes();
     void showingOfficerOfFullScenarioIsQuick();
 };
@@ -514,6 +518,84 @@ void tst_window::titleBarCloseEndsEventLoop()
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!window.isVisible());
     QVERIFY(GVar_Scenario.isEmpty());
+}
+
+void tst_window::failingHandlerReportsAndKeepsWindow_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("procedure"); // empty: nothing to report
+
+    // A list line with no officer behind it: the selection itself cannot show one.
+    QTest::newRow("line beyond the officers") << "select"
+                                              << "GSub_OutDetail";
+    // The selection no longer names an officer of the scenario: every edit has nowhere to go.
+    QTest::newRow("toggle") << "chkTaihou"
+                            << "chkTaihou_Click";
+    QTest::newRow("rank row") << "chkKiba_0"
+                              << "chkKiba_Click";
+    QTest::newRow("skill") << "chkGinou_3"
+                           << "chkGinou_Click";
+    QTest::newRow("list") << "cmbSeibetsu"
+                          << "cmbSeibetsu_Click";
+    // A number box shows the selected line's officer anew instead, which puts things right.
+    QTest::newRow("typed digit") << "txtPrsData_8"
+                                 << "";
+    QTest::newRow("spin button") << "updAppData_1"
+                                 << "";
+}
+
+void tst_window::failingHandlerReportsAndKeepsWindow()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, procedure);
+
+    WindowFixture fixture;
+    const OfficerDetail ordinary = WindowFixture::ordinaryOfficer();
+    frmVELMO &window = fixture.open({{ordinary, ordinary}});
+    const QList<ScenarioData> held = GVar_Scenario;
+
+    if (action == "select") {
+        window.lstName->addItem(QStringLiteral("003 - "));
+        window.lstName->setCurrentRow(2);
+    } else {
+        GVar_OfficerNo = 2;
+        QWidget *control = window.findChild<QWidget *>(action);
+        QVERIFY(control);
+        if (auto *list = qobject_cast<QComboBox *>(control)) {
+            list->setCurrentIndex(0);
+        } else if (auto *spin = qobject_cast<SpinButton *>(control)) {
+            QTest::mouseClick(spin->upArrow(), Qt::LeftButton);
+        } else if (qobject_cast<QLineEdit *>(control)) {
+            control->setFocus();
+            static_cast<QLineEdit *>(control)->selectAll();
+            QTest::keyClick(control, Qt::Key_1);
+        } else {
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+    }
+
+    const int reported = procedure.isEmpty() ? 0 : 1;
+    QCOMPARE(fixture.platform().messages.size(), reported);
+    if (reported) {
+        const TestPlatform::Message &message = fixture.platform().messages[0];
+        QCOMPARE(message.prompt,
+            unexpectedErrorMessage(
+                RuntimeError::subscriptOutOfRange().description(), qPrintable(procedure)));
+        QCOMPARE(message.style, 16);
+        QCOMPARE(message.title, unexpectedErrorTitle());
+    } else {
+        QCOMPARE(GVar_OfficerNo, 0);
+        QCOMPARE(shownStates(window), ordinaryOfficerShown());
+    }
+    QCOMPARE(fixture.platform().endCount, 0);
+    QVERIFY(window.isVisible());
+    QCOMPARE(GVar_Scenario, held);
+
+    // Choosing a real officer again puts everything right.
+    window.lstName->setCurrentRow(1);
+    QCOMPARE(GVar_OfficerNo, 1);
+    QCOMPARE(shownStates(window), ordinaryOfficerShown());
+    QCOMPARE(fixture.platform().messages.size(), reported);
 }
 
 void tst_window::selectingEveryRandomOfficerThenSavingWritesSameBytes()
