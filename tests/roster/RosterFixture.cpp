@@ -99,6 +99,17 @@ void RosterFixture::clickLine(int row)
     list->setCurrentRow(row);
 }
 
+void RosterFixture::expectMessages(const QList<TestPlatform::Message> &expected) const
+{
+    const QList<TestPlatform::Message> &shown = m_platform->messages;
+    QCOMPARE(shown.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(shown.at(i).prompt, expected.at(i).prompt);
+        QCOMPARE(shown.at(i).style, expected.at(i).style);
+        QCOMPARE(shown.at(i).title, expected.at(i).title);
+    }
+}
+
 void RosterFixture::expectRoster(const QList<Roster> &scenarios, int shown, int selected)
 {
     const Roster &expected = scenarios.at(shown);

@@ -44,6 +44,9 @@ public:
     // Chooses a line as the user's click does.
     void clickLine(int row);
 
+    // The messages shown so far, in order: prompt, icon and title.
+    void expectMessages(const QList<TestPlatform::Message> &expected) const;
+
     // What an operation on scenario shown must leave: its officers held as scenarios[shown], one
     // numbered line each, line selected highlighted, in view and its officer on display; and
     // saving writes every scenario's block as given.

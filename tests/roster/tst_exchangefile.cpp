@@ -36,23 +36,11 @@ private slots:
 
 private:
     static FileDialogAnswer chosen(const QString &path);
-    static void expectMessages(const TestPlatform &platform, const QList<TestPlatform::Message> &);
 };
 
 FileDialogAnswer ExchangeFileTest::chosen(const QString &path)
 {
     return {FileDialogAnswer::Chosen, path, {}};
-}
-
-void ExchangeFileTest::expectMessages(
-    const TestPlatform &platform, const QList<TestPlatform::Message> &expected)
-{
-    QCOMPARE(platform.messages.size(), expected.size());
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        QCOMPARE(platform.messages.at(i).prompt, expected.at(i).prompt);
-        QCOMPARE(platform.messages.at(i).style, expected.at(i).style);
-        QCOMPARE(platform.messages.at(i).title, expected.at(i).title);
-    }
 }
 
 static const TestPlatform::Message exported {
@@ -69,7 +57,7 @@ void ExchangeFileTest::exportOfRegisteredOfficer()
     window.btnRegist->click();
     window.btnExport->click();
 
-    expectMessages(fixture.platform(), {exported});
+    fixture.expectMessages({exported});
     QByteArray expected(70, '\0');
     expected.replace(5, 6, QByteArray(6, '\xFF'));
     expected.replace(52, 13,
@@ -98,7 +86,7 @@ void ExchangeFileTest::exportAndImportAcrossScenarios()
     fixture.platform().fileDialogAnswers.enqueue(chosen(fixture.platform().path("島津義弘.kvz")));
     window.btnImport->click();
 
-    expectMessages(fixture.platform(), {exported, imported});
+    fixture.expectMessages({exported, imported});
     QCOMPARE(fixture.platform().fileDialogFilters,
         QList<QString> {QStringLiteral("MIRTAL武将登場ファイル (*.kvz)")});
     RosterFixture::Roster expected = first;
@@ -118,7 +106,7 @@ void ExchangeFileTest::exportReplacesFileOfSameName()
     fixture.clickLine(2);
     window.btnExport->click();
 
-    expectMessages(fixture.platform(), {exported, exported});
+    fixture.expectMessages({exported, exported});
     QCOMPARE(fixture.platform().readFile(QStringLiteral("島津義弘.kvz")),
         RosterFixture::block({officers.at(2)}));
     QCOMPARE(QDir(fixture.platform().programFolder())
@@ -174,7 +162,7 @@ void ExchangeFileTest::hostileNameStaysInProgramFolder()
     fixture.clickLine(1);
     window.btnExport->click();
 
-    expectMessages(fixture.platform(), {exported});
+    fixture.expectMessages({exported});
     const QString name = exportFileName(officers.at(1).NameData);
     QVERIFY(!name.contains(u'/'));
     QCOMPARE(fixture.platform().readFile(name), RosterFixture::block({officers.at(1)}));
@@ -250,11 +238,11 @@ void ExchangeFileTest::importSize()
     RosterFixture::Roster expected = officers;
     if (accepted) {
         expected[1] = incoming;
-        expectMessages(fixture.platform(), {imported});
+        fixture.expectMessages({imported});
         QCOMPARE(shownYearAndFace(window), yearAndFace(incoming));
         QCOMPARE(window.lstName->item(1)->text(), QStringLiteral("002 - 島津義弘"));
     } else {
-        expectMessages(fixture.platform(), {invalidFile});
+        fixture.expectMessages({invalidFile});
         QCOMPARE(shownYearAndFace(window), yearAndFace(officers.at(1)));
         QCOMPARE(window.lstName->item(1)->text(), officerLine(1, officers.at(1).NameData));
     }
@@ -272,7 +260,7 @@ void ExchangeFileTest::importRefusesFolder()
 
     window.btnImport->click();
 
-    expectMessages(fixture.platform(), {invalidFile});
+    fixture.expectMessages({invalidFile});
     QCOMPARE(RosterFixture::heldRoster(0), officers);
 }
 
@@ -286,9 +274,8 @@ void ExchangeFileTest::vanishedFileChangesNothing()
     // The dialog saw the file; it is gone when the import reads it.
     QVERIFY(!GSub_ImportDetail(fixture.platform().path("gone.kvz")));
 
-    expectMessages(fixture.platform(),
-        {{QStringLiteral("指定されたファイルは存在しません。"), vbExclamation,
-            QStringLiteral("入力エラー")}});
+    fixture.expectMessages({{QStringLiteral("指定されたファイルは存在しません。"), vbExclamation,
+        QStringLiteral("入力エラー")}});
     QCOMPARE(fixture.platform().endCount, 0);
     QCOMPARE(RosterFixture::heldRoster(0), officers);
     QCOMPARE(GVar_OfficerNo, 2);
@@ -347,7 +334,7 @@ void ExchangeFileTest::dialog()
 
     window.btnImport->click();
 
-    expectMessages(fixture.platform(), messages);
+    fixture.expectMessages(messages);
     QCOMPARE(fixture.platform().fileDialogFilters.size(), dialogs);
     RosterFixture::Roster expected = officers;
     if (imports)

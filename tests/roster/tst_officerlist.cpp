@@ -150,11 +150,8 @@ void OfficerListTest::scenarioMissingFromArchiveIsRefused()
 
     window.cmbScenario->setCurrentIndex(4);
 
-    QCOMPARE(fixture.platform().messages.size(), 1);
-    QCOMPARE(fixture.platform().messages.first().prompt,
-        QStringLiteral("このシナリオのデータはありません。"));
-    QCOMPARE(fixture.platform().messages.first().title, QStringLiteral("処理エラー"));
-    QCOMPARE(fixture.platform().messages.first().style, int(vbExclamation));
+    fixture.expectMessages({{QStringLiteral("このシナリオのデータはありません。"), vbExclamation,
+        QStringLiteral("処理エラー")}});
     QCOMPARE(window.cmbScenario->currentIndex(), 1);
     QCOMPARE(GVar_ScenarioNo, 1);
     QCOMPARE(listLines(window), before);

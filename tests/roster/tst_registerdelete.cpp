@@ -72,11 +72,8 @@ void RegisterDeleteTest::registerStopsAt999()
     QVERIFY(fixture.platform().messages.isEmpty());
 
     window.btnRegist->click();
-    QCOMPARE(fixture.platform().messages.size(), 1);
-    QCOMPARE(
-        fixture.platform().messages.first().prompt, QStringLiteral("これ以上登録できません。"));
-    QCOMPARE(fixture.platform().messages.first().title, QStringLiteral("処理エラー"));
-    QCOMPARE(fixture.platform().messages.first().style, int(vbExclamation));
+    fixture.expectMessages({{QStringLiteral("これ以上登録できません。"), vbExclamation,
+        QStringLiteral("処理エラー")}});
     QCOMPARE(window.lstName->count(), 999);
     QCOMPARE(GVar_Scenario.at(0).AppData.size(), 999);
     QCOMPARE(GVar_Scenario.at(0).PrsData.size(), 999);
@@ -127,11 +124,8 @@ void RegisterDeleteTest::deleteStopsAtOne()
     QVERIFY(fixture.platform().messages.isEmpty());
     window.btnDelete->click();
 
-    QCOMPARE(fixture.platform().messages.size(), 1);
-    QCOMPARE(
-        fixture.platform().messages.first().prompt, QStringLiteral("これ以上削除できません。"));
-    QCOMPARE(fixture.platform().messages.first().title, QStringLiteral("処理エラー"));
-    QCOMPARE(fixture.platform().messages.first().style, int(vbExclamation));
+    fixture.expectMessages({{QStringLiteral("これ以上削除できません。"), vbExclamation,
+        QStringLiteral("処理エラー")}});
     QCOMPARE(RosterFixture::heldRoster(0), RosterFixture::Roster {officers.at(1)});
     QCOMPARE(listLines(window), QStringList {officerLine(0, officers.at(1).NameData)});
     QCOMPARE(GVar_OfficerNo, 0);
