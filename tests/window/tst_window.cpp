@@ -37,6 +37,8 @@ private slots:
     void windowLooksAsDesigned();
     void controlsStandWhereDrawn_data();
     void controlsStandWhereDrawn();
+    void choiceListsHoldCodesInOrder_data();
+    void choiceListsHoldCodesInOrder();
     void startUpShowsFirstOfficerOfFirstScenario();
     void displayShowsEveryField_data();
     void displayShowsEveryField();
@@ -261,6 +263,41 @@ void tst_window::controlsStandWhereDrawn()
         : control->parentWidget()->objectName();
     QCOMPARE(parentName, parent);
     QCOMPARE(control->geometry(), geometry);
+}
+
+void tst_window::choiceListsHoldCodesInOrder_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("items");
+
+    // An item's position is the code stored for it.
+    QTest::newRow("身分") << "cmbMibun"
+                          << QStringList {
+                                 "隠居", "大名", "宿老", "家老", "部将", "侍大将", "足軽頭"};
+    QTest::newRow("兵態") << "cmbHeitai" << QStringList {"足軽", "騎馬", "鉄砲", "騎鉄"};
+    QTest::newRow("職業") << "cmbShokugyou" << QStringList {"なし", "忍者", "茶人", "剣豪", "僧侶"};
+    QTest::newRow("口調") << "cmbKuchou"
+                          << QStringList {
+                                 "無口", "礼儀", "粗暴", "高貴", "生意気", "威厳", "饒舌", "一般"};
+    QTest::newRow("状態") << "cmbJoutai"
+                          << QStringList {
+                                 "大名", "軍長", "現役", "隠居", "浪人", "姫", "未登場", "死亡"};
+    QTest::newRow("性別") << "cmbSeibetsu" << QStringList {"男", "女"};
+}
+
+void tst_window::choiceListsHoldCodesInOrder()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, items);
+
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open({{WindowFixture::ordinaryOfficer()}});
+    auto *choice = window.findChild<QComboBox *>(list);
+    QVERIFY(choice);
+    QStringList held;
+    for (int i = 0; i < choice->count(); ++i)
+        held.append(choice->itemText(i));
+    QCOMPARE(held, items);
 }
 
 void tst_window::startUpShowsFirstOfficerOfFirstScenario()
