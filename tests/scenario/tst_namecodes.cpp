@@ -65,9 +65,9 @@ void TestNameCodes::textToBytes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<NameBytes>("bytes");
 
-    QTest::newRow("three double-byte characters") << u"織田信"_qs << hexBytes("9044 9363 904d");
+    QTest::newRow("three double-byte characters") << u"桐原蒼"_qs << hexBytes("8bcb 8cb4 9193");
     QTest::newRow("one character, two zero codes") << u"勝"_qs << hexBytes("8f9f 0000 0000");
-    QTest::newRow("four characters keep three") << u"織田信長"_qs << hexBytes("9044 9363 904d");
+    QTest::newRow("four characters keep three") << u"桐原蒼真"_qs << hexBytes("8bcb 8cb4 9193");
     QTest::newRow("empty") << QString() << hexBytes("");
     QTest::newRow("cut inside a double-byte character")
         << u"ABCDE勝"_qs << hexBytes("4142 4344 458f");
@@ -94,7 +94,7 @@ void TestNameCodes::codesToText_data()
     QTest::addColumn<qint32>("code3");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("three characters") << 0x9044 << 0x9363 << 0x904D << u"織田信"_qs;
+    QTest::newRow("three characters") << 0x8BCB << 0x8CB4 << 0x9193 << u"桐原蒼"_qs;
     QTest::newRow("one character") << 0x8F9F << 0 << 0 << u"勝"_qs;
     QTest::newRow("zero between codes is skipped") << 0x8F9F << 0 << 0x9363 << u"勝田"_qs;
     QTest::newRow("all zero") << 0 << 0 << 0 << QString();
