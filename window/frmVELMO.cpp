@@ -36,20 +36,26 @@ QRect twips(int left, int top, int width, int height)
 
 const QString preferredFamily = QStringLiteral("MS UI Gothic");
 
+// Asking the font database is a font-matching query; the answer cannot change while the program
+// runs, and every number box asks.
+bool preferredFamilyInstalled()
+{
+    static const bool installed = QFontDatabase::hasFamily(preferredFamily);
+    return installed;
+}
+
 QFont windowFont()
 {
     // The boxes are sized for this font; where it is missing, a gothic of nearly the same
     // metrics keeps every caption inside its box.
-    return QFont(
-        QFontDatabase::hasFamily(preferredFamily) ? preferredFamily : QStringLiteral("IPAPGothic"),
-        9);
+    return QFont(preferredFamilyInstalled() ? preferredFamily : QStringLiteral("IPAPGothic"), 9);
 }
 
 // Digits of the proportional fallback are a quarter wider than half an em, so five of them
 // overflow a number box; its fixed-pitch sibling has the half-em digits the boxes were drawn for.
 QFont numberFont()
 {
-    if (QFontDatabase::hasFamily(preferredFamily))
+    if (preferredFamilyInstalled())
         return windowFont();
     return QFont(QStringLiteral("IPAGothic"), 9);
 }
