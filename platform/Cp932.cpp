@@ -76,7 +76,10 @@ std::optional<QByteArray> Cp932::encode(QStringView text)
 
 QString Cp932::decode(const QByteArray &bytes)
 {
-    QStringDecoder decoder(CodecName, CodecFlags);
+    // Opening a converter by name costs more than decoding a name; filling the officer list
+    // decodes two name parts a line, so one decoder serves every call.
+    static QStringDecoder decoder(CodecName, CodecFlags);
+    decoder.resetState();
     return decoder.decode(bytes);
 }
 
