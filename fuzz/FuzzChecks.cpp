@@ -13,8 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -234,6 +238,225 @@ QString checkFirstOfficer(const QByteArray &bytes)
     return checkExportName(exportFileName(detail.NameData));
 }
 
+// The codec's bound on the bytes that the blocks of one archive decode to.
+constexpr qint32 decodedBytesLimit = 16'777'216;
+// Decoded blocks are encoded again up to this size: the reference encoder looks up each byte in
+// the dictionary one position after the other.
+constexpr qsizetype reencodeBytesLimit = 64 * 1024;
+
+// What one path of the codec did with one input.
+struct CodecOutcome
+{
+    BlockList blocks;
+    std::optional<QByteArray> archive;
+    QList<FuzzPlatform::Message> messages;
+    int endCount = 0;
+};
+
+CodecOutcome decodeOutcome(clsLS11 &codec, const QByteArray &archive)
+{
+    FuzzPlatform &platform = FuzzPlatform::get();
+    platform.reset();
+    CodecOutcome outcome;
+    try {
+        outcome.blocks = codec.DecodeLS11(archive);
+    } catch (const FuzzProgramEnded &) {
+    }
+    outcome.messages = platform.messages;
+    outcome.endCount = platform.endCount;
+    return outcome;
+}
+
+CodecOutcome encodeOutcome(clsLS11 &codec, const BlockList &blocks)
+{
+    FuzzPlatform &platform = FuzzPlatform::get();
+    platform.reset();
+    CodecOutcome outcome;
+    outcome.archive = codec.EncodeLS11(blocks);
+    outcome.messages = platform.messages;
+    outcome.endCount = platform.endCount;
+    return outcome;
+}
+
+QString describeMessages(const QList<FuzzPlatform::Message> &messages)
+{
+    QStringList described;
+    for (const FuzzPlatform::Message &message : messages) {
+        QString prompt = message.prompt;
+        prompt.replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n"));
+        described.append(
+            QStringLiteral("[%1 %2] %3").arg(message.style).arg(message.title, prompt));
+    }
+    return described.isEmpty() ? QStringLiteral("no message")
+                               : described.join(QStringLiteral(" | "));
+}
+
+qsizetype firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    return std::mismatch(a.cbegin(), a.cbegin() + common, b.cbegin()).first - a.cbegin();
+}
+
+QString compareOutcomes(
+    const QString &what, const CodecOutcome &fast, const CodecOutcome &reference)
+{
+    if (fast.endCount != reference.endCount)
+        return QStringLiteral("%1: the fast path ended the program %2 times, the reference %3")
+            .arg(what)
+            .arg(fast.endCount)
+            .arg(reference.endCount);
+    if (fast.messages != reference.messages)
+        return QStringLiteral("%1: the fast path showed %2, the reference %3")
+            .arg(what, describeMessages(fast.messages), describeMessages(reference.messages));
+    if (fast.blocks.size() != reference.blocks.size())
+        return QStringLiteral("%1: the fast path gave %2 blocks, the reference %3")
+            .arg(what)
+            .arg(fast.blocks.size())
+            .arg(reference.blocks.size());
+    for (qsizetype b = 0; b < fast.blocks.size(); ++b) {
+        const QByteArray &fastData = fast.blocks[b].Data;
+        const QByteArray &referenceData = reference.blocks[b].Data;
+        if (fastData != referenceData)
+            return QStringLiteral("%1: block %2 differs from byte %3 (fast %4 bytes, reference %5)")
+                .arg(what)
+                .arg(b)
+                .arg(firstDifference(fastData, referenceData))
+                .arg(fastData.size())
+                .arg(referenceData.size());
+    }
+    if (fast.archive.has_value() != reference.archive.has_value())
+        return QStringLiteral("%1: only the %2 path gave an archive")
+            .arg(what, fast.archive ? QStringLiteral("fast") : QStringLiteral("reference"));
+    if (fast.archive && *fast.archive != *reference.archive)
+        return QStringLiteral("%1: the archives differ from byte %2 (fast %3 bytes, reference %4)")
+            .arg(what)
+            .arg(firstDifference(*fast.archive, *reference.archive))
+            .arg(fast.archive->size())
+            .arg(reference.archive->size());
+    return {};
+}
+
+// Encodes blocks with both codecs, which may have decoded an archive before, then decodes the
+// archive with both again: the one the fast codec gives must be the blocks.
+QString checkEncodePaths(clsLS11 &fast, clsLS11 &reference, const BlockList &blocks)
+{
+    const CodecOutcome fastEncoded = encodeOutcome(fast, blocks);
+    QString broken = compareOutcomes(
+        QStringLiteral("encoding"), fastEncoded, encodeOutcome(reference, blocks));
+    if (!broken.isEmpty())
+        return broken;
+    if (fastEncoded.archive.has_value() != fastEncoded.messages.isEmpty()
+        || fastEncoded.messages.size() > 1 || fastEncoded.endCount != 0)
+        return QStringLiteral("encoding %1 gave %2")
+            .arg(fastEncoded.archive ? QStringLiteral("succeeded but")
+                                     : QStringLiteral("failed and"),
+                describeMessages(fastEncoded.messages));
+    if (!fastEncoded.archive)
+        return {};
+
+    const CodecOutcome decoded = decodeOutcome(fast, *fastEncoded.archive);
+    broken = compareOutcomes(QStringLiteral("decoding what was encoded"), decoded,
+        decodeOutcome(reference, *fastEncoded.archive));
+    if (!broken.isEmpty())
+        return broken;
+    if (decoded.endCount != 0)
+        return QStringLiteral("the encoded archive does not decode: %1")
+            .arg(describeMessages(decoded.messages));
+    if (decoded.blocks != blocks)
+        return QStringLiteral("the encoded archive decodes to other blocks");
+    return {};
+}
+
+// Decodes an archive with both paths; what they decode is then encoded by the same codecs.
+QString checkDecodePaths(const QByteArray &archive)
+{
+    clsLS11 fast(clsLS11::Speed::Fast);
+    clsLS11 reference(clsLS11::Speed::ReferenceOnly);
+    const CodecOutcome decoded = decodeOutcome(fast, archive);
+    const QString broken
+        = compareOutcomes(QStringLiteral("decoding"), decoded, decodeOutcome(reference, archive));
+    if (!broken.isEmpty() || decoded.endCount != 0)
+        return broken;
+    qsizetype decodedBytes = 0;
+    for (const BlockData &block : decoded.blocks)
+        decodedBytes += block.Data.size();
+    if (decodedBytes > reencodeBytesLimit)
+        return {};
+    return checkEncodePaths(fast, reference, decoded.blocks);
+}
+
+// Mostly the 16-bit number itself; the top codes stand for sizes at the codec's bound.
+qint32 decSizeFromCode(quint16 code)
+{
+    switch (code) {
+    case 0xFFFF:
+        return decodedBytesLimit;
+    case 0xFFFE:
+        return decodedBytesLimit / 2 + 1; // two of them pass the bound
+    case 0xFFFD:
+        return std::numeric_limits<qint32>::max();
+    default:
+        return code;
+    }
+}
+
+// An archive around coded data. The input holds flags (bit 0: two entries), the key that permutes
+// the dictionary, each entry's DecSize code (two bytes, most significant first), for two entries
+// the share of the coded data the first gets (of 255), then the coded data; bytes missing at the
+// end count as 0.
+QByteArray archiveAround(const QByteArray &input)
+{
+    const auto byteAt = [&input](qsizetype i) {
+        return i < input.size() ? static_cast<quint8>(input[i]) : quint8(0);
+    };
+    const int entries = 1 + (byteAt(0) & 1);
+    const quint8 key = byteAt(1);
+    qsizetype at = 2;
+    std::array<qint32, 2> decSizes {};
+    for (int e = 0; e < entries; ++e, at += 2)
+        decSizes[e] = decSizeFromCode(static_cast<quint16>(byteAt(at) << 8 | byteAt(at + 1)));
+    const qsizetype share = entries == 2 ? byteAt(at++) : 255;
+    const QByteArray coded = input.mid(std::min(at, input.size()));
+    const std::array<qsizetype, 2> encSizes
+        = {coded.size() * share / 255, coded.size() - coded.size() * share / 255};
+
+    const qsizetype dataStart = 16 + 256 + 12 * entries + 4;
+    QByteArray archive(dataStart, '\0');
+    archive.replace(0, 4, "LS11");
+    for (int p = 0; p < 256; ++p)
+        archive[16 + p] = static_cast<char>(p ^ key);
+    qsizetype offset = dataStart;
+    for (int e = 0; e < entries; ++e) {
+        uchar *field = reinterpret_cast<uchar *>(archive.data()) + 16 + 256 + 12 * e;
+        const qsizetype encSize = entries == 1 ? coded.size() : encSizes[e];
+        qToBigEndian<quint32>(static_cast<quint32>(encSize), field);
+        qToBigEndian<quint32>(static_cast<quint32>(decSizes[e]), field + 4);
+        qToBigEndian<quint32>(static_cast<quint32>(offset), field + 8);
+        offset += encSize;
+    }
+    return archive + coded;
+}
+
+// Blocks cut from the input, each after its length: one byte, or with the top bit set that bit's
+// remaining seven and the next byte. A length of 0 gives an empty block, which the encoder
+// refuses; a length beyond the input takes what is left.
+BlockList blocksFrom(const QByteArray &input)
+{
+    BlockList blocks;
+    qsizetype at = 0;
+    while (at < input.size()) {
+        qsizetype length = static_cast<quint8>(input[at++]);
+        if (length & 0x80) {
+            length = (length & 0x7F) << 8;
+            if (at < input.size())
+                length |= static_cast<quint8>(input[at++]);
+        }
+        blocks.append(BlockData {input.mid(at, length)});
+        at += std::min(length, input.size() - at);
+    }
+    return blocks;
+}
+
 } // namespace
 
 QString checkArchiveInput(const QByteArray &archive)
@@ -278,4 +501,22 @@ QString checkExchangeInput(const QByteArray &bytes)
     if (broken.isEmpty())
         broken = checkImport(path, bytes);
     return broken;
+}
+
+QString checkCodecPathsInput(const QByteArray &input)
+{
+    if (input.isEmpty())
+        return {};
+    const QByteArray rest = input.mid(1);
+    switch (static_cast<quint8>(input[0]) % 3) {
+    case 0:
+        return checkDecodePaths(rest);
+    case 1:
+        return checkDecodePaths(archiveAround(rest));
+    default: {
+        clsLS11 fast(clsLS11::Speed::Fast);
+        clsLS11 reference(clsLS11::Speed::ReferenceOnly);
+        return checkEncodePaths(fast, reference, blocksFrom(rest));
+    }
+    }
 }

@@ -13,3 +13,9 @@ QString checkArchiveInput(const QByteArray &archive);
 
 // An exchange file as the import reads it: the whole file, then officer 0 of its bytes.
 QString checkExchangeInput(const QByteArray &bytes);
+
+// The codec's fast and reference paths over one input. Byte 0 picks what the rest is: a whole
+// archive, the coded data of an archive of one or two entries built around it, or blocks to
+// encode. Both paths must give the same blocks, messages and end of the program, and the same
+// archive byte for byte; what either encodes must decode back to the blocks.
+QString checkCodecPathsInput(const QByteArray &input);

@@ -21,6 +21,8 @@ public:
         QString prompt;
         int style = 0;
         QString title;
+
+        friend bool operator==(const Message &, const Message &) = default;
     };
 
     // The one instance, installed on first use.

@@ -15,6 +15,8 @@ private slots:
     void archive() { replay(checkArchiveInput); }
     void exchange_data() { addInputs(QStringLiteral("exchange")); }
     void exchange() { replay(checkExchangeInput); }
+    void codecPaths_data() { addInputs(QStringLiteral("codec_paths")); }
+    void codecPaths() { replay(checkCodecPathsInput); }
 
 private:
     static void addInputs(const QString &target);
