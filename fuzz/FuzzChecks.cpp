@@ -373,7 +373,7 @@ QString checkDecodePaths(const QByteArray &archive)
     clsLS11 fast(clsLS11::Speed::Fast);
     clsLS11 reference(clsLS11::Speed::ReferenceOnly);
     const CodecOutcome decoded = decodeOutcome(fast, archive);
-    const QString broken
+    QString broken
         = compareOutcomes(QStringLiteral("decoding"), decoded, decodeOutcome(reference, archive));
     if (!broken.isEmpty() || decoded.endCount != 0)
         return broken;
@@ -428,11 +428,10 @@ QByteArray archiveAround(const QByteArray &input)
     qsizetype offset = dataStart;
     for (int e = 0; e < entries; ++e) {
         uchar *field = reinterpret_cast<uchar *>(archive.data()) + 16 + 256 + 12 * e;
-        const qsizetype encSize = entries == 1 ? coded.size() : encSizes[e];
-        qToBigEndian<quint32>(static_cast<quint32>(encSize), field);
+        qToBigEndian<quint32>(static_cast<quint32>(encSizes[e]), field);
         qToBigEndian<quint32>(static_cast<quint32>(decSizes[e]), field + 4);
         qToBigEndian<quint32>(static_cast<quint32>(offset), field + 8);
-        offset += encSize;
+        offset += encSizes[e];
     }
     return archive + coded;
 }
