@@ -72,18 +72,18 @@ void ExchangeFileTest::exportAndImportAcrossScenarios()
     RosterFixture fixture;
     const RosterFixture::Roster first = RosterFixture::roster(4);
     RosterFixture::Roster second = RosterFixture::roster(5, 30);
-    second[1] = RosterFixture::officer(77, QStringLiteral("島津"), QStringLiteral("義弘"));
+    second[1] = RosterFixture::officer(77, QStringLiteral("霞野"), QStringLiteral("宗継"));
     frmVELMO &window = fixture.start({first, second});
 
     window.cmbScenario->setCurrentIndex(1);
     fixture.clickLine(1);
     window.btnExport->click();
-    QCOMPARE(fixture.platform().readFile(QStringLiteral("島津義弘.kvz")),
+    QCOMPARE(fixture.platform().readFile(QStringLiteral("霞野宗継.kvz")),
         RosterFixture::block({second.at(1)}));
 
     window.cmbScenario->setCurrentIndex(0);
     fixture.clickLine(2);
-    fixture.platform().fileDialogAnswers.enqueue(chosen(fixture.platform().path("島津義弘.kvz")));
+    fixture.platform().fileDialogAnswers.enqueue(chosen(fixture.platform().path("霞野宗継.kvz")));
     window.btnImport->click();
 
     fixture.expectMessages({exported, imported});
@@ -91,7 +91,7 @@ void ExchangeFileTest::exportAndImportAcrossScenarios()
         QList<QString> {QStringLiteral("MIRTAL武将登場ファイル (*.kvz)")});
     RosterFixture::Roster expected = first;
     expected[2] = second.at(1);
-    QCOMPARE(window.lstName->item(2)->text(), QStringLiteral("003 - 島津義弘"));
+    QCOMPARE(window.lstName->item(2)->text(), QStringLiteral("003 - 霞野宗継"));
     fixture.expectRoster({expected, second}, 0, 2);
 }
 
@@ -99,15 +99,15 @@ void ExchangeFileTest::exportReplacesFileOfSameName()
 {
     RosterFixture fixture;
     RosterFixture::Roster officers = RosterFixture::roster(3);
-    officers[0] = RosterFixture::officer(5, QStringLiteral("島津"), QStringLiteral("義弘"));
-    officers[2] = RosterFixture::officer(6, QStringLiteral("島津"), QStringLiteral("義弘"));
+    officers[0] = RosterFixture::officer(5, QStringLiteral("霞野"), QStringLiteral("宗継"));
+    officers[2] = RosterFixture::officer(6, QStringLiteral("霞野"), QStringLiteral("宗継"));
     frmVELMO &window = fixture.start({officers});
     window.btnExport->click();
     fixture.clickLine(2);
     window.btnExport->click();
 
     fixture.expectMessages({exported, exported});
-    QCOMPARE(fixture.platform().readFile(QStringLiteral("島津義弘.kvz")),
+    QCOMPARE(fixture.platform().readFile(QStringLiteral("霞野宗継.kvz")),
         RosterFixture::block({officers.at(2)}));
     QCOMPARE(QDir(fixture.platform().programFolder())
                  .entryList({QStringLiteral("*.kvz")}, QDir::Files)
@@ -222,7 +222,7 @@ void ExchangeFileTest::importSize()
     // A file of the given size whose records, as a block of its officer count, hold a known
     // first officer.
     const OfficerDetail incoming
-        = RosterFixture::officer(99, QStringLiteral("島津"), QStringLiteral("義弘"));
+        = RosterFixture::officer(99, QStringLiteral("霞野"), QStringLiteral("宗継"));
     QByteArray bytes(size, '\x5A');
     const qint32 count = officerCount(size);
     if (accepted) {
@@ -240,7 +240,7 @@ void ExchangeFileTest::importSize()
         expected[1] = incoming;
         fixture.expectMessages({imported});
         QCOMPARE(shownYearAndFace(window), yearAndFace(incoming));
-        QCOMPARE(window.lstName->item(1)->text(), QStringLiteral("002 - 島津義弘"));
+        QCOMPARE(window.lstName->item(1)->text(), QStringLiteral("002 - 霞野宗継"));
     } else {
         fixture.expectMessages({invalidFile});
         QCOMPARE(shownYearAndFace(window), yearAndFace(officers.at(1)));
@@ -324,7 +324,7 @@ void ExchangeFileTest::dialog()
     const RosterFixture::Roster officers = RosterFixture::roster(3);
     frmVELMO &window = fixture.start({officers});
     const OfficerDetail incoming
-        = RosterFixture::officer(99, QStringLiteral("島津"), QStringLiteral("義弘"));
+        = RosterFixture::officer(99, QStringLiteral("霞野"), QStringLiteral("宗継"));
     fixture.platform().writeFile(QStringLiteral("in.kvz"), RosterFixture::block({incoming}));
     for (FileDialogAnswer answer : answers) {
         if (!answer.path.isEmpty())

@@ -165,7 +165,7 @@ void OfficerListTest::searchFolding_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<bool>("found");
 
-    QTest::newRow("same text") << QStringLiteral("武田") << QStringLiteral("田") << true;
+    QTest::newRow("same text") << QStringLiteral("椿原") << QStringLiteral("原") << true;
     QTest::newRow("katakana finds hiragana")
         << QStringLiteral("ねね") << QStringLiteral("ネネ") << true;
     QTest::newRow("hiragana finds katakana")
@@ -182,8 +182,8 @@ void OfficerListTest::searchFolding_data()
     QTest::newRow("full-width digits in a name")
         << QStringLiteral("０１") << QStringLiteral("01") << true;
     QTest::newRow("the line number is not searched")
-        << QStringLiteral("武田") << QStringLiteral("001") << false;
-    QTest::newRow("nor the separator") << QStringLiteral("武田") << QStringLiteral("-") << false;
+        << QStringLiteral("椿原") << QStringLiteral("001") << false;
+    QTest::newRow("nor the separator") << QStringLiteral("椿原") << QStringLiteral("-") << false;
 }
 
 void OfficerListTest::searchFolding()
@@ -194,7 +194,7 @@ void OfficerListTest::searchFolding()
 
     RosterFixture fixture;
     frmVELMO &window
-        = fixture.start(namedScenario({QStringLiteral("上杉"), name, QStringLiteral("北条")}));
+        = fixture.start(namedScenario({QStringLiteral("柚木"), name, QStringLiteral("楠見")}));
     window.txtSearch->setText(search);
     window.btnSearch->click();
 
@@ -208,11 +208,11 @@ void OfficerListTest::searchStepsThroughMatches()
 {
     QStringList names;
     for (int i = 0; i < 10; ++i)
-        names.append(i == 2 || i == 7 ? QStringLiteral("織田") : QStringLiteral("毛利"));
-    names[4] = QStringLiteral("島津");
+        names.append(i == 2 || i == 7 ? QStringLiteral("藍沢") : QStringLiteral("梓川"));
+    names[4] = QStringLiteral("霞野");
     RosterFixture fixture;
     frmVELMO &window = fixture.start(namedScenario(names));
-    window.txtSearch->setText(QStringLiteral("織"));
+    window.txtSearch->setText(QStringLiteral("藍"));
 
     fixture.clickLine(5);
     window.btnSearch->click();
@@ -228,7 +228,7 @@ void OfficerListTest::searchStepsThroughMatches()
     QCOMPARE(GVar_OfficerNo, 2);
 
     // The only match stays selected.
-    window.txtSearch->setText(QStringLiteral("島"));
+    window.txtSearch->setText(QStringLiteral("霞"));
     window.btnSearch->click();
     QCOMPARE(GVar_OfficerNo, 4);
     window.btnSearch->click();
@@ -241,10 +241,10 @@ void OfficerListTest::searchFindingNothingChangesNothing()
 {
     RosterFixture fixture;
     frmVELMO &window = fixture.start(
-        namedScenario({QStringLiteral("上杉"), QStringLiteral("武田"), QStringLiteral("北条")}));
+        namedScenario({QStringLiteral("柚木"), QStringLiteral("椿原"), QStringLiteral("楠見")}));
     fixture.clickLine(1);
 
-    window.txtSearch->setText(QStringLiteral("島津"));
+    window.txtSearch->setText(QStringLiteral("霞野"));
     window.btnSearch->click();
     QCOMPARE(window.lstName->currentRow(), 1);
     QCOMPARE(GVar_OfficerNo, 1);
@@ -259,16 +259,16 @@ void OfficerListTest::enterInSearchBoxSearches()
 {
     RosterFixture fixture;
     frmVELMO &window = fixture.start(
-        namedScenario({QStringLiteral("上杉"), QStringLiteral("武田"), QStringLiteral("北条")}));
-    window.txtSearch->setText(QStringLiteral("北"));
+        namedScenario({QStringLiteral("柚木"), QStringLiteral("椿原"), QStringLiteral("楠見")}));
+    window.txtSearch->setText(QStringLiteral("楠"));
     QTest::keyClick(window.txtSearch, Qt::Key_Left);
     QCOMPARE(GVar_OfficerNo, 0);
     QTest::keyClick(window.txtSearch, Qt::Key_Return);
     QCOMPARE(GVar_OfficerNo, 2);
-    window.txtSearch->setText(QStringLiteral("上"));
+    window.txtSearch->setText(QStringLiteral("柚"));
     QTest::keyClick(window.txtSearch, Qt::Key_Enter);
     QCOMPARE(GVar_OfficerNo, 0);
-    QCOMPARE(window.txtSearch->text(), QStringLiteral("上"));
+    QCOMPARE(window.txtSearch->text(), QStringLiteral("柚"));
 }
 
 void OfficerListTest::rename_data()
@@ -279,26 +279,26 @@ void OfficerListTest::rename_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QList<int>>("codes");
 
-    const QString unchanged = QStringLiteral("002 - 武田信玄");
-    const QList<int> oldCodes {0x9590, 0x9363, 0, 0x904D, 0x8CBA, 0};
-    QTest::newRow("both parts") << Answer(QStringLiteral("上杉")) << Answer(QStringLiteral("謙信"))
-                                << QStringLiteral("002 - 上杉謙信")
-                                << QList<int> {0x8FE3, 0x9099, 0, 0x8CAA, 0x904D, 0};
+    const QString unchanged = QStringLiteral("002 - 椿原蒼真");
+    const QList<int> oldCodes {0x92D6, 0x8CB4, 0, 0x9193, 0x905E, 0};
+    QTest::newRow("both parts") << Answer(QStringLiteral("柚木")) << Answer(QStringLiteral("晴臣"))
+                                << QStringLiteral("002 - 柚木晴臣")
+                                << QList<int> {0x974D, 0x96D8, 0, 0x90B0, 0x9062, 0};
     QTest::newRow("four characters keep three")
-        << Answer(QStringLiteral("長宗我部")) << Answer(QStringLiteral("元親"))
-        << QStringLiteral("002 - 長宗我元親")
-        << QList<int> {0x92B7, 0x8F40, 0x89E4, 0x8CB3, 0x9065, 0};
+        << Answer(QStringLiteral("深見沢野")) << Answer(QStringLiteral("朔也"))
+        << QStringLiteral("002 - 深見沢朔也")
+        << QList<int> {0x905B, 0x8CA9, 0x91F2, 0x8DF1, 0x96E7, 0};
     QTest::newRow("four-character given name stored specially")
-        << Answer(QStringLiteral("上杉")) << Answer(QStringLiteral("雪柳堂筒"))
-        << QStringLiteral("002 - 上杉雪柳堂筒")
-        << QList<int> {0x8FE3, 0x9099, 0, 0xEC8C, 0xEC8D, 0xEC8E};
+        << Answer(QStringLiteral("柚木")) << Answer(QStringLiteral("雪柳堂筒"))
+        << QStringLiteral("002 - 柚木雪柳堂筒")
+        << QList<int> {0x974D, 0x96D8, 0, 0xEC8C, 0xEC8D, 0xEC8E};
     QTest::newRow("first cancelled")
-        << Answer() << Answer(QStringLiteral("謙信")) << unchanged << oldCodes;
+        << Answer() << Answer(QStringLiteral("晴臣")) << unchanged << oldCodes;
     QTest::newRow("second cancelled keeps the surname")
-        << Answer(QStringLiteral("上杉")) << Answer() << unchanged << oldCodes;
-    QTest::newRow("spaces only") << Answer(QStringLiteral(" 　 ")) << Answer(QStringLiteral("謙信"))
+        << Answer(QStringLiteral("柚木")) << Answer() << unchanged << oldCodes;
+    QTest::newRow("spaces only") << Answer(QStringLiteral(" 　 ")) << Answer(QStringLiteral("晴臣"))
                                  << unchanged << oldCodes;
-    QTest::newRow("second empty") << Answer(QStringLiteral("上杉")) << Answer(QString())
+    QTest::newRow("second empty") << Answer(QStringLiteral("柚木")) << Answer(QString())
                                   << unchanged << oldCodes;
 }
 
@@ -312,7 +312,7 @@ void OfficerListTest::rename()
 
     RosterFixture fixture;
     RosterFixture::Roster officers = RosterFixture::roster(3);
-    officers[1] = RosterFixture::officer(7, QStringLiteral("武田"), QStringLiteral("信玄"));
+    officers[1] = RosterFixture::officer(7, QStringLiteral("椿原"), QStringLiteral("蒼真"));
     frmVELMO &window = fixture.start({officers});
     fixture.clickLine(1);
     fixture.platform().inputAnswers << surname << givenName;
@@ -340,10 +340,10 @@ void OfficerListTest::renameAsksForBothParts()
 {
     RosterFixture fixture;
     RosterFixture::Roster officers = RosterFixture::roster(3);
-    officers[2] = RosterFixture::officer(7, QStringLiteral("武田"), QStringLiteral("信玄"));
+    officers[2] = RosterFixture::officer(7, QStringLiteral("椿原"), QStringLiteral("蒼真"));
     frmVELMO &window = fixture.start({officers});
     fixture.clickLine(2);
-    fixture.platform().inputAnswers << QStringLiteral("上杉") << QStringLiteral("謙信");
+    fixture.platform().inputAnswers << QStringLiteral("柚木") << QStringLiteral("晴臣");
 
     doubleClick(window, 2);
 
@@ -351,14 +351,14 @@ void OfficerListTest::renameAsksForBothParts()
     QCOMPARE(prompts.size(), 2);
     QCOMPARE(prompts.at(0).prompt, QStringLiteral("武将の姓を入力してください。"));
     QCOMPARE(prompts.at(0).title, QStringLiteral("武将名変更"));
-    QCOMPARE(prompts.at(0).offered, QStringLiteral("武田"));
+    QCOMPARE(prompts.at(0).offered, QStringLiteral("椿原"));
     QCOMPARE(prompts.at(1).prompt, QStringLiteral("武将の名を入力してください。"));
     QCOMPARE(prompts.at(1).title, QStringLiteral("武将名変更"));
-    QCOMPARE(prompts.at(1).offered, QStringLiteral("信玄"));
+    QCOMPARE(prompts.at(1).offered, QStringLiteral("蒼真"));
 
     // The rename is saved with the officer's other bytes.
-    storeSurname(officers[2].NameData, QStringLiteral("上杉"));
-    storeGivenName(officers[2].NameData, QStringLiteral("謙信"));
+    storeSurname(officers[2].NameData, QStringLiteral("柚木"));
+    storeGivenName(officers[2].NameData, QStringLiteral("晴臣"));
     fixture.expectRoster({officers}, 0, 2);
 }
 
@@ -370,31 +370,31 @@ void OfficerListTest::linesBeyond999KeepTheirNumbers()
     RosterFixture::Roster officers = RosterFixture::roster(1001);
     frmVELMO &window = fixture.start({officers});
     fixture.clickLine(1000);
-    fixture.platform().inputAnswers << QStringLiteral("上杉") << QStringLiteral("謙信");
+    fixture.platform().inputAnswers << QStringLiteral("柚木") << QStringLiteral("晴臣");
     window.roster().lstName_DblClick();
-    QCOMPARE(window.lstName->item(1000)->text(), QStringLiteral("1001 - 上杉謙信"));
+    QCOMPARE(window.lstName->item(1000)->text(), QStringLiteral("1001 - 柚木晴臣"));
 
     const OfficerDetail incoming
-        = RosterFixture::officer(99, QStringLiteral("島津"), QStringLiteral("義弘"));
+        = RosterFixture::officer(99, QStringLiteral("霞野"), QStringLiteral("宗継"));
     fixture.platform().writeFile(QStringLiteral("in.kvz"), RosterFixture::block({incoming}));
     fixture.platform().fileDialogAnswers.enqueue(
         {FileDialogAnswer::Chosen, fixture.platform().path(QStringLiteral("in.kvz")), {}});
     fixture.clickLine(999);
     window.btnImport->click();
-    QCOMPARE(window.lstName->item(999)->text(), QStringLiteral("1000 - 島津義弘"));
+    QCOMPARE(window.lstName->item(999)->text(), QStringLiteral("1000 - 霞野宗継"));
 
     // The space after a four-digit number is part of the number's separator, not of a name.
     fixture.clickLine(0);
     window.txtSearch->setText(QStringLiteral(" "));
     window.btnSearch->click();
     QCOMPARE(GVar_OfficerNo, 0);
-    window.txtSearch->setText(QStringLiteral("謙信"));
+    window.txtSearch->setText(QStringLiteral("晴臣"));
     window.btnSearch->click();
     QCOMPARE(GVar_OfficerNo, 1000);
 
     officers[999] = incoming;
-    storeSurname(officers[1000].NameData, QStringLiteral("上杉"));
-    storeGivenName(officers[1000].NameData, QStringLiteral("謙信"));
+    storeSurname(officers[1000].NameData, QStringLiteral("柚木"));
+    storeGivenName(officers[1000].NameData, QStringLiteral("晴臣"));
     fixture.expectRoster({officers}, 0, 1000);
 }
 
