@@ -1,16 +1,13 @@
 #include "LS11FastEncoder.h"
 
+#include "codec/LS11Records.h"
+
 #include <QtEndian>
 
 #include <algorithm>
 #include <limits>
 
 namespace {
-
-constexpr qsizetype headerSize = 16;
-constexpr qsizetype dictionarySize = 256;
-constexpr qsizetype entrySize = 12;
-constexpr qsizetype tableEndSize = 4;
 
 // Room after the data for the unconditional eight-byte stores of the bit packer.
 constexpr qsizetype slack = 8;
@@ -75,7 +72,7 @@ std::optional<LS11FastEncoder::Result> LS11FastEncoder::encode(const BlockList &
 {
     if (blocks.isEmpty())
         return std::nullopt;
-    const qint64 dataStart = headerSize + dictionarySize + entrySize * blocks.size() + tableEndSize;
+    const qint64 dataStart = tableStart + entrySize * blocks.size() + tableEndSize;
     // Every byte codes to at most 16 bits, and each block ends with one more byte.
     qint64 bound = dataStart;
     for (const BlockData &block : blocks) {
@@ -94,9 +91,9 @@ std::optional<LS11FastEncoder::Result> LS11FastEncoder::encode(const BlockList &
 
     result.archive = QByteArray(bound + slack, Qt::Uninitialized);
     auto *archive = reinterpret_cast<uchar *>(result.archive.data());
-    const uchar magic[headerSize] = {0x4C, 0x53, 0x31, 0x31};
+    const uchar magic[headerStringSize] = {0x4C, 0x53, 0x31, 0x31};
     std::copy(std::begin(magic), std::end(magic), archive);
-    std::copy(result.dictionary.begin(), result.dictionary.end(), archive + headerSize);
+    std::copy(result.dictionary.begin(), result.dictionary.end(), archive + headerStringSize);
 
     uchar *out = archive + dataStart;
     result.table.reserve(blocks.size());
@@ -134,7 +131,7 @@ std::optional<LS11FastEncoder::Result> LS11FastEncoder::encode(const BlockList &
     }
     const qsizetype archiveSize = out - archive;
 
-    uchar *entry = archive + headerSize + dictionarySize;
+    uchar *entry = archive + tableStart;
     for (const HeaderPosData &position : std::as_const(result.table)) {
         putBigEndian(entry, position.EncSize);
         putBigEndian(entry + 4, position.DecSize);

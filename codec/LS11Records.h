@@ -2,6 +2,14 @@
 
 #include <QtGlobal>
 
+// The archive's fixed layout: the header string, the dictionary, then the entry table of 12 bytes
+// an entry, ended by four zero bytes.
+inline constexpr qsizetype headerStringSize = 16;
+inline constexpr qsizetype dictionarySize = 256;
+inline constexpr qsizetype tableStart = headerStringSize + dictionarySize;
+inline constexpr qsizetype entrySize = 12;
+inline constexpr qsizetype tableEndSize = 4;
+
 // One entry of an archive's table: where an entry's coded data lies and how long it is before and
 // after decoding.
 struct HeaderPosData

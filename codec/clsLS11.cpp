@@ -16,12 +16,6 @@ namespace {
 // decodes to or in the positions its codes append, is damaged.
 constexpr qint64 decodeLimit = 16'777'216;
 
-constexpr qsizetype headerStringSize = 16;
-constexpr qsizetype dictionarySize = 256;
-constexpr qsizetype tableStart = headerStringSize + dictionarySize;
-constexpr qsizetype entrySize = 12;
-constexpr qsizetype tableEndSize = 4;
-
 // The sum as a signed 32-bit number, as the archive's fields hold them.
 qint32 checkedSum(qint64 a, qint64 b)
 {
