@@ -149,17 +149,15 @@ void HostileInputTest::damagedArchive()
         QCOMPARE(message.title, QStringLiteral("入力エラー"));
         return;
     }
-    QCOMPARE(message.style, int(vbCritical));
-    QCOMPARE(message.title, unexpectedErrorTitle());
-    const QStringList lines = message.prompt.split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0], QStringLiteral("予期せぬエラーが発生しました。"));
-    QVERIFY(!lines[1].isEmpty());
-    QVERIFY(!lines[2].isEmpty());
+    const std::optional<TestPlatform::UnexpectedError> error
+        = TestPlatform::unexpectedError(message);
+    QVERIFY2(error, qPrintable(message.prompt));
+    QVERIFY(!error->description.isEmpty());
+    QVERIFY(!error->procName.isEmpty());
     if (!description.isEmpty())
-        QCOMPARE(lines[1], description);
+        QCOMPARE(error->description, description);
     if (!procedure.isEmpty())
-        QCOMPARE(lines[2], procedure);
+        QCOMPARE(error->procName, procedure);
 }
 
 void HostileInputTest::exchangeFile_data()

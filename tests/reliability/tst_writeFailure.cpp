@@ -59,13 +59,11 @@ void WriteFailureTest::saveFails(TestPlatform &platform, frmVELMO &window)
     QCOMPARE(platform.endCount, 0);
     QCOMPARE(platform.messages.size(), 1);
     const TestPlatform::Message &message = platform.messages.constFirst();
-    QCOMPARE(message.style, int(vbCritical));
-    QCOMPARE(message.title, unexpectedErrorTitle());
-    const QStringList lines = message.prompt.split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines[0], QStringLiteral("予期せぬエラーが発生しました。"));
-    QVERIFY(!lines[1].isEmpty());
-    QCOMPARE(lines[2], QStringLiteral("GSub_SaveFile"));
+    const std::optional<TestPlatform::UnexpectedError> error
+        = TestPlatform::unexpectedError(message);
+    QVERIFY2(error, qPrintable(message.prompt));
+    QVERIFY(!error->description.isEmpty());
+    QCOMPARE(error->procName, QStringLiteral("GSub_SaveFile"));
 
     QVERIFY(window.isVisible());
     QCOMPARE(GVar_Scenario, edited);

@@ -33,6 +33,17 @@ void makeReadOnly(const QString &path)
         path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
 }
 
+// The description of the error that saving new bytes over taiki.kvx raises, empty when it saves.
+QString saveError()
+{
+    try {
+        GSub_SaveFile(QByteArray("new"), u"taiki.kvx"_qs, true);
+    } catch (const RuntimeError &e) {
+        return e.description();
+    }
+    return {};
+}
+
 } // namespace
 
 class TestFileAccess : public QObject
@@ -154,12 +165,7 @@ void TestFileAccess::saveRefusesReadOnlyTarget()
     platform.writeFile(u"taiki.kvx"_qs, old);
     makeReadOnly(platform.path(u"taiki.kvx"_qs));
 
-    QString error;
-    try {
-        GSub_SaveFile(QByteArray("new"), u"taiki.kvx"_qs, true);
-    } catch (const RuntimeError &e) {
-        error = e.description();
-    }
+    const QString error = saveError();
     QVERIFY(!error.isEmpty());
     QCOMPARE(QString::fromLatin1(GVar_ProcName), u"GSub_SaveFile"_qs);
     QCOMPARE(platform.readFile(u"taiki.kvx"_qs), old);
@@ -180,12 +186,7 @@ void TestFileAccess::saveFailureLeavesOldFile()
     platform.writeFile(u"taiki.kvx"_qs, QByteArray("old"));
     platform.writeFault = fault;
 
-    QString error;
-    try {
-        GSub_SaveFile(QByteArray("new"), u"taiki.kvx"_qs, true);
-    } catch (const RuntimeError &e) {
-        error = e.description();
-    }
+    const QString error = saveError();
     QVERIFY(!error.isEmpty());
     QCOMPARE(platform.readFile(u"taiki.kvx"_qs), QByteArray("old"));
 }

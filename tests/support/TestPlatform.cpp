@@ -1,5 +1,7 @@
 #include "TestPlatform.h"
 
+#include "platform/RuntimeError.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -20,8 +22,8 @@ int TestPlatform::messageBox(const QString &prompt, int style, const QString &ti
     return 1;
 }
 
-std::optional<QString> TestPlatform::inputBox(const QString &prompt, const QString &title,
-                                              const QString &offered)
+std::optional<QString> TestPlatform::inputBox(
+    const QString &prompt, const QString &title, const QString &offered)
 {
     inputPrompts.append({prompt, title, offered});
     if (inputAnswers.isEmpty())
@@ -42,8 +44,8 @@ QString TestPlatform::programFolder()
     return m_folder.path();
 }
 
-bool TestPlatform::replaceFile(const QString &path, const QByteArray &bytes,
-                               QString &errorDescription)
+bool TestPlatform::replaceFile(
+    const QString &path, const QByteArray &bytes, QString &errorDescription)
 {
     switch (writeFault) {
     case WriteFault::CannotCreate:
@@ -82,4 +84,15 @@ QByteArray TestPlatform::readFile(const QString &fileName) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+std::optional<TestPlatform::UnexpectedError> TestPlatform::unexpectedError(const Message &message)
+{
+    if (message.style != vbCritical || message.title != unexpectedErrorTitle())
+        return std::nullopt;
+    const QStringList lines = message.prompt.split(QStringLiteral("\r\n"));
+    if (lines.size() != 4 || lines[0] != QStringLiteral("予期せぬエラーが発生しました。")
+        || !lines[3].isEmpty())
+        return std::nullopt;
+    return UnexpectedError {lines[1], lines[2]};
 }

@@ -32,18 +32,25 @@ public:
         QString offered;
     };
 
+    // The parts of an unexpected-error message that names a procedure.
+    struct UnexpectedError
+    {
+        QString description;
+        QString procName;
+    };
+
     enum class WriteFault { None, CannotCreate, NoRoom };
 
     TestPlatform();
     ~TestPlatform() override;
 
     int messageBox(const QString &prompt, int style, const QString &title) override;
-    std::optional<QString> inputBox(const QString &prompt, const QString &title,
-                                    const QString &offered) override;
+    std::optional<QString> inputBox(
+        const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;
     QString programFolder() override;
-    bool replaceFile(const QString &path, const QByteArray &bytes,
-                     QString &errorDescription) override;
+    bool replaceFile(
+        const QString &path, const QByteArray &bytes, QString &errorDescription) override;
     [[noreturn]] void endProgram() override;
 
     // The path of fileName in the program folder.
@@ -51,6 +58,11 @@ public:
     // Writes a file into the program folder.
     void writeFile(const QString &fileName, const QByteArray &bytes) const;
     QByteArray readFile(const QString &fileName) const;
+
+    // The description and procedure name of message, or nullopt unless it is an unexpected-error
+    // message naming a procedure: critical icon, its title, the fixed sentence, the description
+    // and the name, each ended by CR LF.
+    static std::optional<UnexpectedError> unexpectedError(const Message &message);
 
     QList<Message> messages;
     int endCount = 0;
