@@ -91,8 +91,8 @@ std::optional<LS11FastEncoder::Result> LS11FastEncoder::encode(const BlockList &
 
     result.archive = QByteArray(bound + slack, Qt::Uninitialized);
     auto *archive = reinterpret_cast<uchar *>(result.archive.data());
-    const uchar magic[headerStringSize] = {0x4C, 0x53, 0x31, 0x31};
-    std::copy(std::begin(magic), std::end(magic), archive);
+    std::fill_n(archive, headerStringSize, 0);
+    std::copy(headerMagic.begin(), headerMagic.end(), archive);
     std::copy(result.dictionary.begin(), result.dictionary.end(), archive + headerStringSize);
 
     uchar *out = archive + dataStart;

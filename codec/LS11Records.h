@@ -2,8 +2,12 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 // The archive's fixed layout: the header string, the dictionary, then the entry table of 12 bytes
-// an entry, ended by four zero bytes.
+// an entry, ended by four zero bytes. The header string is the magic, then zeros; the decoder does
+// not check it.
+inline constexpr std::array<char, 4> headerMagic = {'L', 'S', '1', '1'};
 inline constexpr qsizetype headerStringSize = 16;
 inline constexpr qsizetype dictionarySize = 256;
 inline constexpr qsizetype tableStart = headerStringSize + dictionarySize;

@@ -1,20 +1,18 @@
 #include "clsLS11.h"
 
+#include "codec/LS11Error.h"
 #include "codec/LS11FastDecoder.h"
 #include "codec/LS11FastEncoder.h"
-#include "platform/Platform.h"
 #include "platform/RuntimeError.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
 
 namespace {
 
-// A full scenario block is about 70 KB; an archive that claims more than this, in the blocks it
-// decodes to or in the positions its codes append, is damaged.
-constexpr qint64 decodeLimit = 16'777'216;
+constexpr qint64 decodeLimit = clsLS11::decodeLimit;
 
 // The sum as a signed 32-bit number, as the archive's fields hold them.
 qint32 checkedSum(qint64 a, qint64 b)
@@ -72,14 +70,11 @@ BlockList clsLS11::DecodeLS11(const QByteArray &archive)
             blocks.append(BlockData {decodeEntry(archive, entry)});
         return blocks;
     } catch (const RuntimeError &error) {
-        showError(error);
-        Platform::instance().endProgram();
-        // Not reached; the compiler cannot see [[noreturn]] through the virtual call.
-        std::abort();
+        throw LS11Error(Var_ProcName, error);
     }
 }
 
-std::optional<QByteArray> clsLS11::EncodeLS11(const BlockList &blocks)
+QByteArray clsLS11::EncodeLS11(const BlockList &blocks)
 {
     Var_ProcName = "EncodeLS11";
     try {
@@ -100,15 +95,15 @@ std::optional<QByteArray> clsLS11::EncodeLS11(const BlockList &blocks)
         Sub_CreateHeaderPos();
         return Fnc_CombineEncodeVal(dataArea);
     } catch (const RuntimeError &error) {
-        showError(error);
-        return std::nullopt;
+        throw LS11Error(Var_ProcName, error);
     }
 }
 
 void clsLS11::Sub_SetHeaderString()
 {
     Var_ProcName = "Sub_SetHeaderString";
-    Var_HeaderString = {0x4C, 0x53, 0x31, 0x31};
+    Var_HeaderString = {};
+    std::copy(headerMagic.begin(), headerMagic.end(), Var_HeaderString.begin());
 }
 
 void clsLS11::Sub_InitWeylVal()
@@ -490,10 +485,4 @@ qint32 clsLS11::weylVal(int k) const
     if (k < 1 || k > static_cast<int>(Var_WeylVal.size()))
         throw RuntimeError::subscriptOutOfRange();
     return Var_WeylVal[k - 1];
-}
-
-void clsLS11::showError(const RuntimeError &error)
-{
-    Platform::instance().messageBox(unexpectedErrorMessage(error.description(), Var_ProcName),
-        vbCritical, unexpectedErrorTitle());
 }

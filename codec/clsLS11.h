@@ -9,10 +9,8 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class LS11FastDecoder;
-class RuntimeError;
 
 // The LS11 archive codec: a 256-byte dictionary, an entry table and one bitstream of
 // variable-length codes per block. The procedures below are the codec's reference; the name of
@@ -27,13 +25,22 @@ public:
     explicit clsLS11(Speed speed = Speed::Fast);
     ~clsLS11();
 
-    // The blocks of a whole archive. A damaged archive shows the unexpected-error message naming
-    // the codec procedure entered last and ends the program.
+    // The most an archive may decode to, in the bytes of all its blocks and, separately, in the
+    // positions that the codes of all its entries append. A full scenario block is about 70 KB;
+    // an archive that claims more is damaged.
+    static constexpr qint64 decodeLimit = 16'777'216;
+
+    // The blocks of a whole archive. The codec shows nothing and never ends the program: a
+    // damaged archive throws LS11Error naming the procedure entered last.
+    //
+    // Whatever the bytes, decoding is safe: it never reads outside archive (every field, offset
+    // and length is checked against its size before use), never produces more than decodeLimit
+    // positions or block bytes (the bound is checked before anything is appended), and either
+    // returns every block or throws; nothing of a failed call is left for the next one.
     BlockList DecodeLS11(const QByteArray &archive);
 
-    // The archive of a list of non-empty blocks. On an error, shows the unexpected-error message
-    // and gives nullopt.
-    std::optional<QByteArray> EncodeLS11(const BlockList &blocks);
+    // The archive of a list of non-empty blocks; no blocks, or an empty one, throw LS11Error.
+    QByteArray EncodeLS11(const BlockList &blocks);
 
 private:
     // Where the bitstream decoder stands inside the current byte, and the code being read.
@@ -75,7 +82,6 @@ private:
     QByteArray decodeEntry(const QByteArray &archive, const HeaderPosData &entry);
     bool encodeFast(const BlockList &blocks, QByteArray &archive);
     qint32 weylVal(int k) const;
-    void showError(const RuntimeError &error);
 
     QByteArray Var_Buffer;
     std::array<quint8, 16> Var_HeaderString {};

@@ -2,8 +2,10 @@
 
 #include "codec/clsLS11.h"
 #include "scenario/BitField.h"
+#include "scenario/Globals.h"
 #include "scenario/NameCodes.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/UnexpectedError.h"
 
 #include <QRandomGenerator>
 
@@ -177,7 +179,10 @@ BlockList demoBlocks(const QList<int> &officerCounts, quint32 seed)
 
 QByteArray demoArchive(bool max)
 {
-    return clsLS11()
-        .EncodeLS11(demoBlocks(demoOfficerCounts(max), DemoSeed))
-        .value_or(QByteArray());
+    try {
+        return clsLS11().EncodeLS11(demoBlocks(demoOfficerCounts(max), DemoSeed));
+    } catch (const std::exception &error) {
+        showUnexpectedError(error, GVar_ProcName);
+        return {};
+    }
 }

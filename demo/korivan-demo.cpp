@@ -1,8 +1,5 @@
 #include "DemoArchive.h"
 
-#include "platform/Platform.h"
-#include "platform/QtPlatform.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,17 +9,6 @@
 #include <cstdio>
 
 namespace {
-
-// Reports on the terminal what the editor would show in a message box.
-class ConsolePlatform : public QtPlatform
-{
-public:
-    int messageBox(const QString &prompt, int, const QString &title) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(prompt));
-        return 1;
-    }
-};
 
 int fail(const QString &message)
 {
@@ -36,8 +22,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korivan-demo"));
-    ConsolePlatform platform;
-    Platform::install(&platform);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -2,6 +2,7 @@
 
 #include "FuzzPlatform.h"
 
+#include "codec/LS11Error.h"
 #include "codec/clsLS11.h"
 #include "platform/RuntimeError.h"
 #include "roster/ExchangeFile.h"
@@ -9,6 +10,7 @@
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
 #include "scenario/Taiki.h"
+#include "scenario/UnexpectedError.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,14 +52,18 @@ bool firstOfficerReadable(qsizetype length)
     return officers > 0 && 52 * officers + 18 <= length;
 }
 
-// The codec's handler shows exactly one unexpected-error message: the sentence, a description and
-// the procedure name, each ending in CR LF, critical icon, its title.
-QString judgeCodecRefusal(const FuzzPlatform &platform)
+// A refusal shows nothing by itself; shown the way start-up shows it, it is exactly one
+// unexpected-error message: the sentence, a description and the codec's procedure name, each
+// ending in CR LF, critical icon, its title.
+QString judgeCodecRefusal(const LS11Error &error)
 {
-    if (platform.endCount != 1)
-        return QStringLiteral("the program ended %1 times").arg(platform.endCount);
+    FuzzPlatform &platform = FuzzPlatform::get();
+    if (!platform.messages.isEmpty())
+        return QStringLiteral("the codec showed a message itself: %1")
+            .arg(platform.messages[0].prompt);
+    showUnexpectedError(error, "GSub_ReadTaiki");
     if (platform.messages.size() != 1)
-        return QStringLiteral("%1 messages before the end").arg(platform.messages.size());
+        return QStringLiteral("%1 messages for one refusal").arg(platform.messages.size());
     const FuzzPlatform::Message &message = platform.messages.constFirst();
     if (message.style != vbCritical || message.title != unexpectedErrorTitle())
         return QStringLiteral("wrong style or title: %1 %2").arg(message.style).arg(message.title);
@@ -65,6 +71,9 @@ QString judgeCodecRefusal(const FuzzPlatform &platform)
     if (lines.size() != 4 || lines[0] != QStringLiteral("予期せぬエラーが発生しました。")
         || lines[1].isEmpty() || lines[2].isEmpty() || !lines[3].isEmpty())
         return QStringLiteral("malformed message: %1").arg(message.prompt);
+    if (lines[2] != QLatin1String(error.procName()))
+        return QStringLiteral("the message names %1, not the codec's %2")
+            .arg(lines[2], QLatin1String(error.procName()));
     return {};
 }
 
@@ -104,15 +113,19 @@ QString checkSplit(const BlockList &blocks, bool &loaded)
 QString checkReencoding(clsLS11 &codec, const BlockList &blocks)
 {
     FuzzPlatform &platform = FuzzPlatform::get();
-    const std::optional<QByteArray> archive = codec.EncodeLS11(blocks);
-    if (!archive)
-        return QStringLiteral("the encoder refused loaded blocks");
+    QByteArray archive;
     try {
-        if (codec.DecodeLS11(*archive) != blocks)
+        archive = codec.EncodeLS11(blocks);
+    } catch (const LS11Error &error) {
+        return QStringLiteral("the encoder refused loaded blocks: %1 in %2")
+            .arg(error.description(), QLatin1String(error.procName()));
+    }
+    try {
+        if (codec.DecodeLS11(archive) != blocks)
             return QStringLiteral("the encoder's archive decodes to other blocks");
-    } catch (const FuzzProgramEnded &) {
-        return QStringLiteral("the encoder's archive does not decode: %1")
-            .arg(platform.messages.value(0).prompt);
+    } catch (const LS11Error &error) {
+        return QStringLiteral("the encoder's archive does not decode: %1 in %2")
+            .arg(error.description(), QLatin1String(error.procName()));
     }
     if (!platform.messages.isEmpty())
         return QStringLiteral("a message while saving: %1").arg(platform.messages[0].prompt);
@@ -238,20 +251,25 @@ QString checkFirstOfficer(const QByteArray &bytes)
     return checkExportName(exportFileName(detail.NameData));
 }
 
-// The codec's bound on the bytes that the blocks of one archive decode to.
-constexpr qint32 decodedBytesLimit = 16'777'216;
+constexpr qint32 decodedBytesLimit = qint32(clsLS11::decodeLimit);
 // Decoded blocks are encoded again up to this size: the reference encoder looks up each byte in
 // the dictionary one position after the other.
 constexpr qsizetype reencodeBytesLimit = 64 * 1024;
 
-// What one path of the codec did with one input.
+// What one path of the codec did with one input: its result, or the refusal as the message would
+// quote it ("<description> in <procedure>").
 struct CodecOutcome
 {
     BlockList blocks;
     std::optional<QByteArray> archive;
+    std::optional<QString> refusal;
     QList<FuzzPlatform::Message> messages;
-    int endCount = 0;
 };
+
+QString describeRefusal(const LS11Error &error)
+{
+    return QStringLiteral("%1 in %2").arg(error.description(), QLatin1String(error.procName()));
+}
 
 CodecOutcome decodeOutcome(clsLS11 &codec, const QByteArray &archive)
 {
@@ -260,10 +278,10 @@ CodecOutcome decodeOutcome(clsLS11 &codec, const QByteArray &archive)
     CodecOutcome outcome;
     try {
         outcome.blocks = codec.DecodeLS11(archive);
-    } catch (const FuzzProgramEnded &) {
+    } catch (const LS11Error &error) {
+        outcome.refusal = describeRefusal(error);
     }
     outcome.messages = platform.messages;
-    outcome.endCount = platform.endCount;
     return outcome;
 }
 
@@ -272,9 +290,12 @@ CodecOutcome encodeOutcome(clsLS11 &codec, const BlockList &blocks)
     FuzzPlatform &platform = FuzzPlatform::get();
     platform.reset();
     CodecOutcome outcome;
-    outcome.archive = codec.EncodeLS11(blocks);
+    try {
+        outcome.archive = codec.EncodeLS11(blocks);
+    } catch (const LS11Error &error) {
+        outcome.refusal = describeRefusal(error);
+    }
     outcome.messages = platform.messages;
-    outcome.endCount = platform.endCount;
     return outcome;
 }
 
@@ -300,11 +321,10 @@ qsizetype firstDifference(const QByteArray &a, const QByteArray &b)
 QString compareOutcomes(
     const QString &what, const CodecOutcome &fast, const CodecOutcome &reference)
 {
-    if (fast.endCount != reference.endCount)
-        return QStringLiteral("%1: the fast path ended the program %2 times, the reference %3")
-            .arg(what)
-            .arg(fast.endCount)
-            .arg(reference.endCount);
+    if (fast.refusal != reference.refusal)
+        return QStringLiteral("%1: the fast path refused with %2, the reference with %3")
+            .arg(what, fast.refusal.value_or(QStringLiteral("nothing")),
+                reference.refusal.value_or(QStringLiteral("nothing")));
     if (fast.messages != reference.messages)
         return QStringLiteral("%1: the fast path showed %2, the reference %3")
             .arg(what, describeMessages(fast.messages), describeMessages(reference.messages));
@@ -345,11 +365,10 @@ QString checkEncodePaths(clsLS11 &fast, clsLS11 &reference, const BlockList &blo
         QStringLiteral("encoding"), fastEncoded, encodeOutcome(reference, blocks));
     if (!broken.isEmpty())
         return broken;
-    if (fastEncoded.archive.has_value() != fastEncoded.messages.isEmpty()
-        || fastEncoded.messages.size() > 1 || fastEncoded.endCount != 0)
-        return QStringLiteral("encoding %1 gave %2")
-            .arg(fastEncoded.archive ? QStringLiteral("succeeded but")
-                                     : QStringLiteral("failed and"),
+    if (fastEncoded.archive.has_value() == fastEncoded.refusal.has_value()
+        || !fastEncoded.messages.isEmpty())
+        return QStringLiteral("encoding %1 and showed %2")
+            .arg(fastEncoded.refusal.value_or(QStringLiteral("succeeded")),
                 describeMessages(fastEncoded.messages));
     if (!fastEncoded.archive)
         return {};
@@ -359,9 +378,8 @@ QString checkEncodePaths(clsLS11 &fast, clsLS11 &reference, const BlockList &blo
         decodeOutcome(reference, *fastEncoded.archive));
     if (!broken.isEmpty())
         return broken;
-    if (decoded.endCount != 0)
-        return QStringLiteral("the encoded archive does not decode: %1")
-            .arg(describeMessages(decoded.messages));
+    if (decoded.refusal)
+        return QStringLiteral("the encoded archive does not decode: %1").arg(*decoded.refusal);
     if (decoded.blocks != blocks)
         return QStringLiteral("the encoded archive decodes to other blocks");
     return {};
@@ -375,8 +393,12 @@ QString checkDecodePaths(const QByteArray &archive)
     const CodecOutcome decoded = decodeOutcome(fast, archive);
     QString broken
         = compareOutcomes(QStringLiteral("decoding"), decoded, decodeOutcome(reference, archive));
-    if (!broken.isEmpty() || decoded.endCount != 0)
+    if (!broken.isEmpty())
         return broken;
+    if (!decoded.messages.isEmpty())
+        return QStringLiteral("decoding showed %1").arg(describeMessages(decoded.messages));
+    if (decoded.refusal)
+        return {};
     qsizetype decodedBytes = 0;
     for (const BlockData &block : decoded.blocks)
         decodedBytes += block.Data.size();
@@ -466,8 +488,8 @@ QString checkArchiveInput(const QByteArray &archive)
     BlockList blocks;
     try {
         blocks = codec.DecodeLS11(archive);
-    } catch (const FuzzProgramEnded &) {
-        return judgeCodecRefusal(platform);
+    } catch (const LS11Error &error) {
+        return judgeCodecRefusal(error);
     }
     if (!platform.messages.isEmpty())
         return QStringLiteral("decoding went on after a message");

@@ -1,5 +1,8 @@
 #include "FuzzPlatform.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 FuzzPlatform::FuzzPlatform()
 {
     Platform::install(this);
@@ -34,12 +37,11 @@ QString FuzzPlatform::programFolder()
 
 void FuzzPlatform::endProgram()
 {
-    ++endCount;
-    throw FuzzProgramEnded();
+    std::fprintf(stderr, "broken rule: a checked path ended the program\n");
+    std::abort();
 }
 
 void FuzzPlatform::reset()
 {
     messages.clear();
-    endCount = 0;
 }

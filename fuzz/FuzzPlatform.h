@@ -1,19 +1,14 @@
 #pragma once
 
-#include "platform/QtPlatform.h"
+#include "platform/CorePlatform.h"
 
 #include <QList>
 #include <QTemporaryDir>
 
-// Thrown where the real platform would end the program, so that one input's run can end and the
-// next begin in the same process.
-struct FuzzProgramEnded
-{
-};
-
 // The platform for inputs run in bulk: messages are recorded instead of shown, dialogs are
-// cancelled, the program folder is a temporary folder of its own and ending the program throws.
-class FuzzPlatform : public QtPlatform
+// cancelled and the program folder is a temporary folder of its own. No path the checks run may
+// end the program; if one does, that is a finding and the run aborts.
+class FuzzPlatform : public CorePlatform
 {
 public:
     struct Message
@@ -39,7 +34,6 @@ public:
     void reset();
 
     QList<Message> messages;
-    int endCount = 0;
 
 private:
     FuzzPlatform();

@@ -1,6 +1,6 @@
 #include "Platform.h"
 
-#include "QtPlatform.h"
+#include "CorePlatform.h"
 
 namespace {
 Platform *installedPlatform = nullptr;
@@ -8,8 +8,8 @@ Platform *installedPlatform = nullptr;
 
 Platform &Platform::instance()
 {
-    static QtPlatform real;
-    return installedPlatform ? *installedPlatform : real;
+    static CorePlatform core;
+    return installedPlatform ? *installedPlatform : core;
 }
 
 void Platform::install(Platform *platform)

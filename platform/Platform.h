@@ -23,26 +23,29 @@ struct FileDialogAnswer
 
 // Everything the program asks of the operating system beyond reading files: message boxes,
 // dialogs, its own folder, replacing a file and ending at once. The program reaches it through
-// instance(); tests install a double that answers dialogs from a script and records messages.
+// instance(): the CorePlatform, which has no dialogs, until one is installed. The editor installs
+// the window's QtPlatform; tests install a double that answers dialogs from a script and records
+// messages.
 class Platform
 {
 public:
     virtual ~Platform() = default;
 
     static Platform &instance();
-    // Installs a replacement (not owned); nullptr puts the real platform back.
+    // Installs a replacement (not owned); nullptr puts the CorePlatform back.
     static void install(Platform *platform);
 
     // Modal message box; returns the code of the button that closed it (1 for OK).
     virtual int messageBox(const QString &prompt, int style, const QString &title) = 0;
 
     // Modal one-line input box; nullopt when cancelled.
-    virtual std::optional<QString> inputBox(const QString &prompt, const QString &title,
-                                            const QString &offered)
+    virtual std::optional<QString> inputBox(
+        const QString &prompt, const QString &title, const QString &offered)
         = 0;
 
     // Modal file-open dialog; filter in Qt's form, "Description (*.ext)".
-    virtual FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) = 0;
+    virtual FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder)
+        = 0;
 
     // The folder the program's files lie in.
     virtual QString programFolder() = 0;
@@ -50,7 +53,8 @@ public:
     // Writes bytes as the whole new content of path. The old file, if any, is replaced only once
     // the new bytes are completely written and flushed; on failure it is left as it was, false is
     // returned and errorDescription says why.
-    virtual bool replaceFile(const QString &path, const QByteArray &bytes, QString &errorDescription)
+    virtual bool replaceFile(
+        const QString &path, const QByteArray &bytes, QString &errorDescription)
         = 0;
 
     // Ends the program at once: no further code of the program runs and nothing is saved.

@@ -5,19 +5,13 @@
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
-#include "scenario/ShowMessage.h"
+#include "scenario/UnexpectedError.h"
 
 #include <exception>
 
 namespace {
 
 const QString archiveFileName = QStringLiteral("taiki.kvx");
-
-void showUnexpectedError(const QString &description)
-{
-    GFnc_ShowMessage(
-        unexpectedErrorMessage(description, GVar_ProcName), vbCritical, unexpectedErrorTitle());
-}
 
 ScenarioData readScenario(const QByteArray &block)
 {
@@ -64,11 +58,8 @@ void GSub_ReadTaiki()
         const BlockList blocks = GVar_LS11->DecodeLS11(*archive);
         GVar_Scenario = QList<ScenarioData>(blocks.size());
         Sub_ReadData(blocks);
-    } catch (const RuntimeError &error) {
-        showUnexpectedError(error.description());
-        Platform::instance().endProgram();
     } catch (const std::exception &error) {
-        showUnexpectedError(QString::fromLocal8Bit(error.what()));
+        showUnexpectedError(error, GVar_ProcName);
         Platform::instance().endProgram();
     }
 }
@@ -90,17 +81,12 @@ bool GSub_SaveTaiki()
     // the tables in memory and the old taiki.kvx as they were.
     try {
         const BlockList blocks = Fnc_PutData();
-        const std::optional<QByteArray> archive = GVar_LS11->EncodeLS11(blocks);
-        if (!archive)
-            return false; // the codec has shown its own message
-        GSub_SaveFile(*archive, archiveFileName, true);
+        GSub_SaveFile(GVar_LS11->EncodeLS11(blocks), archiveFileName, true);
         return true;
-    } catch (const RuntimeError &error) {
-        showUnexpectedError(error.description());
     } catch (const std::exception &error) {
-        showUnexpectedError(QString::fromLocal8Bit(error.what()));
+        showUnexpectedError(error, GVar_ProcName);
+        return false;
     }
-    return false;
 }
 
 BlockList Fnc_PutData()

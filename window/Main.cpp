@@ -7,19 +7,13 @@
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
 #include "scenario/Globals.h"
-#include "scenario/ShowMessage.h"
 #include "scenario/Taiki.h"
+#include "scenario/UnexpectedError.h"
 
 #include <cstdlib>
 #include <exception>
 
 namespace {
-
-// Main's message names no procedure.
-void showUnexpectedError(const QString &description)
-{
-    GFnc_ShowMessage(unexpectedErrorMessage(description), vbCritical, unexpectedErrorTitle());
-}
 
 // The platform ends the program; the compiler cannot see [[noreturn]] through its virtual call.
 [[noreturn]] void endProgram()
@@ -45,11 +39,9 @@ std::unique_ptr<frmVELMO> Main()
         window->show();
         SlotGuard::activate();
         return window;
-    } catch (const RuntimeError &error) {
-        showUnexpectedError(error.description());
-        endProgram();
     } catch (const std::exception &error) {
-        showUnexpectedError(QString::fromLocal8Bit(error.what()));
+        // Main's message names no procedure.
+        showUnexpectedError(error, nullptr);
         endProgram();
     }
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "platform/Platform.h"
-#include "platform/RuntimeError.h"
 #include "scenario/Globals.h"
-#include "scenario/ShowMessage.h"
+#include "scenario/UnexpectedError.h"
 
 #include <exception>
 
@@ -27,19 +25,11 @@ public:
         }
         try {
             handler();
-        } catch (const RuntimeError &error) {
-            report(error.description());
         } catch (const std::exception &error) {
-            report(QString::fromLocal8Bit(error.what()));
+            showUnexpectedError(error, GVar_ProcName);
         }
     }
 
 private:
-    static void report(const QString &description)
-    {
-        GFnc_ShowMessage(
-            unexpectedErrorMessage(description, GVar_ProcName), vbCritical, unexpectedErrorTitle());
-    }
-
     static inline bool s_active = false;
 };

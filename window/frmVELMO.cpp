@@ -5,6 +5,7 @@
 #include "SlotGuard.h"
 #include "SpinButton.h"
 
+#include "platform/Platform.h"
 #include "platform/RuntimeError.h"
 #include "roster/RosterHandlers.h"
 #include "scenario/BitField.h"

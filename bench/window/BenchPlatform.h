@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QtPlatform.h"
+#include "platform/CorePlatform.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@ struct BenchProgramEnded : std::runtime_error
 // A platform for benchmarks: a program folder of its own, messages kept instead of shown (a
 // message means the action measured was not the one intended), no dialogs. Installs itself for
 // its lifetime.
-class BenchPlatform : public QtPlatform
+class BenchPlatform : public CorePlatform
 {
 public:
     // A fresh temporary program folder, or the given one.

@@ -204,10 +204,7 @@ QByteArray demoArchiveOfSizes()
     for (int size : rosterSizes)
         counts << size << size;
     clsLS11 codec;
-    const std::optional<QByteArray> archive = codec.EncodeLS11(demoBlocks(counts, demoSeed));
-    if (!archive)
-        qFatal("the demo archive cannot be encoded");
-    return *archive;
+    return codec.EncodeLS11(demoBlocks(counts, demoSeed));
 }
 
 // Samples of each roster size.

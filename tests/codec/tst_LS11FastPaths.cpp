@@ -1,6 +1,7 @@
 #include "ArchiveBuilder.h"
 #include "CodecTests.h"
 
+#include "codec/LS11Error.h"
 #include "codec/LS11FastDecoder.h"
 #include "codec/clsLS11.h"
 #include "support/TestPlatform.h"
@@ -12,12 +13,14 @@
 
 namespace {
 
-// What one decoding did: the blocks, or the message shown before the program ended.
+// What one decoding did: the blocks, or the refusal's description and procedure; and whatever
+// it showed, which should be nothing.
 struct Outcome
 {
     BlockList blocks;
+    QString refusal;
+    bool refused = false;
     QStringList messages;
-    bool ended = false;
 
     friend bool operator==(const Outcome &, const Outcome &) = default;
 };
@@ -29,8 +32,9 @@ Outcome decodeWith(TestPlatform &platform, clsLS11::Speed speed, const QByteArra
     clsLS11 codec(speed);
     try {
         outcome.blocks = codec.DecodeLS11(archive);
-    } catch (const ProgramEnded &) {
-        outcome.ended = true;
+    } catch (const LS11Error &error) {
+        outcome.refused = true;
+        outcome.refusal = error.description() + u' ' + QLatin1String(error.procName());
     }
     for (const TestPlatform::Message &message : std::as_const(platform.messages))
         outcome.messages.append(message.prompt);
@@ -92,7 +96,7 @@ QList<Coded> craftedEntries(QRandomGenerator &random, bool hostile)
 QByteArray damagedArchive(QRandomGenerator &random)
 {
     const BlockList blocks = randomBlocks(random);
-    QByteArray archive = *clsLS11().EncodeLS11(blocks);
+    QByteArray archive = clsLS11().EncodeLS11(blocks);
     const qsizetype dataStart = 276 + 12 * blocks.size();
     for (int flip = random.bounded(1, 4); flip > 0; --flip) {
         const qsizetype at = random.bounded(5) == 0 ? random.bounded(archive.size())
@@ -150,8 +154,10 @@ void TestFastPaths::decodeLikeReference()
         QVERIFY2(fast == reference,
             qPrintable(QStringLiteral("round %1: %2 / %3")
                            .arg(round)
-                           .arg(fast.messages.join(u'|'), reference.messages.join(u'|'))));
-        failed += reference.ended;
+                           .arg(fast.refusal + fast.messages.join(u'|'),
+                               reference.refusal + reference.messages.join(u'|'))));
+        QVERIFY(fast.messages.isEmpty());
+        failed += reference.refused;
 
         // A sound stream must not need the reference at all.
         if (crafted && !hostile) {
@@ -159,7 +165,7 @@ void TestFastPaths::decodeLikeReference()
                 QByteArray block;
                 qint64 positions = 0;
                 QVERIFY(fastDecoder->decode(
-                    entries[e].data, entries[e].decSize, 16'777'216, block, positions));
+                    entries[e].data, entries[e].decSize, clsLS11::decodeLimit, block, positions));
                 QCOMPARE(block, reference.blocks[e].Data);
             }
         }
@@ -205,9 +211,7 @@ void TestFastPaths::encodeLikeReference()
         cases.append(randomBlocks(random));
 
     for (const BlockList &blocks : std::as_const(cases)) {
-        const std::optional<QByteArray> archive = fast.EncodeLS11(blocks);
-        QVERIFY(archive);
-        QCOMPARE(archive->toHex(), reference.EncodeLS11(blocks)->toHex());
+        QCOMPARE(fast.EncodeLS11(blocks).toHex(), reference.EncodeLS11(blocks).toHex());
     }
     QVERIFY(platform.messages.isEmpty());
 }

@@ -1,12 +1,32 @@
 #include "ArchiveBuilder.h"
 #include "CodecTests.h"
 
+#include "codec/LS11Error.h"
 #include "codec/clsLS11.h"
 #include "platform/RuntimeError.h"
 #include "support/TestPlatform.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+
+namespace {
+
+// The codec refuses by throwing: the description and the procedure its message is to name. It
+// shows nothing and leaves the end of the program to its caller.
+template<typename Call>
+void expectRefusal(Call call, const QString &description, const QString &procName)
+{
+    try {
+        call();
+    } catch (const LS11Error &error) {
+        QCOMPARE(error.description(), description);
+        QCOMPARE(QLatin1String(error.procName()), procName);
+        return;
+    }
+    QFAIL("the codec accepted its input");
+}
+
+} // namespace
 
 // The codec's behaviour, run once through the fast paths and once through the reference alone.
 class TestCodec : public QObject
@@ -55,10 +75,9 @@ void TestCodec::encodeWorkedExamples()
     TestPlatform platform;
     clsLS11 codec(m_speed);
 
-    const std::optional<QByteArray> encoded = codec.EncodeLS11(blocks);
-    QVERIFY(encoded);
-    QCOMPARE(encoded->toHex(' '), archive.toHex(' '));
-    QCOMPARE(codec.DecodeLS11(*encoded), blocks);
+    const QByteArray encoded = codec.EncodeLS11(blocks);
+    QCOMPARE(encoded.toHex(' '), archive.toHex(' '));
+    QCOMPARE(codec.DecodeLS11(encoded), blocks);
     QVERIFY(platform.messages.isEmpty());
 }
 
@@ -72,14 +91,13 @@ void TestCodec::everyValueTwice()
             block.append(static_cast<char>(b));
     }
 
-    const std::optional<QByteArray> archive = codec.EncodeLS11(blocksOf({block}));
-    QVERIFY(archive);
-    QCOMPARE(archive->size(), 288 + 778);
+    const QByteArray archive = codec.EncodeLS11(blocksOf({block}));
+    QCOMPARE(archive.size(), 288 + 778);
     // Equal counts keep the byte values in ascending order.
-    QCOMPARE(archive->mid(16, 256), identityDictionary());
-    QCOMPARE(archive->mid(272, 12).toHex(), QByteArray("0000030a0000020000000120"));
-    QCOMPARE(archive->back(), '\0');
-    QCOMPARE(codec.DecodeLS11(*archive), blocksOf({block}));
+    QCOMPARE(archive.mid(16, 256), identityDictionary());
+    QCOMPARE(archive.mid(272, 12).toHex(), QByteArray("0000030a0000020000000120"));
+    QCOMPARE(archive.back(), '\0');
+    QCOMPARE(codec.DecodeLS11(archive), blocksOf({block}));
 }
 
 void TestCodec::decodePaths_data()
@@ -144,9 +162,7 @@ void TestCodec::roundTrip()
     QRandomGenerator random(20261220);
     for (int round = 0; round < 60; ++round) {
         const BlockList blocks = randomBlocks(random);
-        const std::optional<QByteArray> archive = codec.EncodeLS11(blocks);
-        QVERIFY(archive);
-        QCOMPARE(codec.DecodeLS11(*archive), blocks);
+        QCOMPARE(codec.DecodeLS11(codec.EncodeLS11(blocks)), blocks);
     }
     QVERIFY(platform.messages.isEmpty());
 }
@@ -232,13 +248,9 @@ void TestCodec::decodeErrors()
     TestPlatform platform;
     clsLS11 codec(m_speed);
 
-    QVERIFY_THROWS_EXCEPTION(ProgramEnded, codec.DecodeLS11(archive));
-    QCOMPARE(platform.endCount, 1);
-    QCOMPARE(platform.messages.size(), 1);
-    QCOMPARE(platform.messages[0].prompt,
-        unexpectedErrorMessage(description, procName.toLatin1().constData()));
-    QCOMPARE(platform.messages[0].style, int(vbCritical));
-    QCOMPARE(platform.messages[0].title, unexpectedErrorTitle());
+    expectRefusal([&] { codec.DecodeLS11(archive); }, description, procName);
+    QCOMPARE(platform.endCount, 0);
+    QVERIFY(platform.messages.isEmpty());
 
     // Nothing of the failed call is left to spoil the next one.
     QCOMPARE(codec.DecodeLS11(archiveOf({{bits(codes({2, 1})), 2}})), blocksOf({"\x02\x01"}));
@@ -258,14 +270,11 @@ void TestCodec::encodeErrors()
     TestPlatform platform;
     clsLS11 codec(m_speed);
 
-    QCOMPARE(codec.EncodeLS11(blocks), std::nullopt);
+    expectRefusal([&] { codec.EncodeLS11(blocks); },
+        RuntimeError::subscriptOutOfRange().description(),
+        QStringLiteral("Fnc_GetDecodeLS11Array"));
     QCOMPARE(platform.endCount, 0);
-    QCOMPARE(platform.messages.size(), 1);
-    QCOMPARE(platform.messages[0].prompt,
-        unexpectedErrorMessage(
-            RuntimeError::subscriptOutOfRange().description(), "Fnc_GetDecodeLS11Array"));
-    QCOMPARE(platform.messages[0].style, int(vbCritical));
-    QCOMPARE(platform.messages[0].title, unexpectedErrorTitle());
+    QVERIFY(platform.messages.isEmpty());
 }
 
 int runCodecTests(clsLS11::Speed speed, int argc, char **argv)

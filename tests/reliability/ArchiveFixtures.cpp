@@ -2,6 +2,7 @@
 
 #include "support/TestPlatform.h"
 
+#include "codec/LS11Error.h"
 #include "codec/clsLS11.h"
 
 #include <QRandomGenerator>
@@ -68,7 +69,7 @@ BlockList randomBlocks(const QList<int> &officersPerBlock, quint32 seed)
 QByteArray encodedArchive(const BlockList &blocks)
 {
     clsLS11 codec;
-    return codec.EncodeLS11(blocks).value_or(QByteArray());
+    return codec.EncodeLS11(blocks);
 }
 
 std::optional<BlockList> decodedArchive(const QByteArray &archive)
@@ -76,7 +77,7 @@ std::optional<BlockList> decodedArchive(const QByteArray &archive)
     clsLS11 codec;
     try {
         return codec.DecodeLS11(archive);
-    } catch (const ProgramEnded &) {
+    } catch (const LS11Error &) {
         return std::nullopt;
     }
 }

@@ -31,8 +31,7 @@ BlockList randomBlocks(const QList<int> &officersPerBlock, quint32 seed);
 // The archive the program's own encoder writes for blocks.
 QByteArray encodedArchive(const BlockList &blocks);
 
-// Decodes an archive, empty when the codec refused it. A test platform must be installed; a refusal
-// leaves its message there.
+// Decodes an archive; nullopt when the codec refused it.
 std::optional<BlockList> decodedArchive(const QByteArray &archive);
 
 // A block without its last officer: each of its three tables loses its last record.

@@ -10,7 +10,7 @@
 // "loaded" is printed once the archive is in memory, "wrote <microseconds>" after each file
 // replacement and "saved <n>" after every save.
 
-#include "platform/QtPlatform.h"
+#include "platform/CorePlatform.h"
 #include "scenario/Globals.h"
 #include "scenario/Taiki.h"
 
@@ -28,7 +28,7 @@
 namespace {
 
 // The program folder given on the command line; messages go to the standard error stream.
-class DriverPlatform : public QtPlatform
+class DriverPlatform : public CorePlatform
 {
 public:
     DriverPlatform(QString folder, qint64 killWithinMicroseconds)
@@ -54,7 +54,7 @@ public:
             killSelfWithin(m_killWithin);
         QElapsedTimer timer;
         timer.start();
-        const bool replaced = QtPlatform::replaceFile(path, bytes, errorDescription);
+        const bool replaced = CorePlatform::replaceFile(path, bytes, errorDescription);
         std::printf("wrote %lld\n", timer.nsecsElapsed() / 1000);
         return replaced;
     }

@@ -20,7 +20,7 @@ QByteArray archiveOf(const QList<qsizetype> &lengths)
     BlockList blocks;
     for (const qsizetype length : lengths)
         blocks.append(BlockData {QByteArray(length, '\x01')});
-    return clsLS11().EncodeLS11(blocks).value();
+    return clsLS11().EncodeLS11(blocks);
 }
 
 bool windowIsShown()

@@ -33,10 +33,7 @@ BlockList randomBlocks(const QList<qsizetype> &lengths)
 
 QByteArray archiveOf(const BlockList &blocks)
 {
-    const std::optional<QByteArray> archive = clsLS11().EncodeLS11(blocks);
-    if (!archive)
-        qFatal("the test archive cannot be encoded");
-    return *archive;
+    return clsLS11().EncodeLS11(blocks);
 }
 
 BlockList blocksOfFile(const TestPlatform &platform)

@@ -57,7 +57,7 @@ bool TestPlatform::replaceFile(
     case WriteFault::None:
         break;
     }
-    return QtPlatform::replaceFile(path, bytes, errorDescription);
+    return CorePlatform::replaceFile(path, bytes, errorDescription);
 }
 
 void TestPlatform::endProgram()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/QtPlatform.h"
+#include "platform/CorePlatform.h"
 
 #include <QList>
 #include <QQueue>
@@ -15,7 +15,7 @@ struct ProgramEnded
 // A platform for tests: a program folder of its own (a fresh temporary folder), every message
 // recorded instead of shown, dialogs answered from a script, and file writes that can be made to
 // fail. Installs itself for its lifetime.
-class TestPlatform : public QtPlatform
+class TestPlatform : public CorePlatform
 {
 public:
     struct Message

@@ -1,0 +1,50 @@
+#include "CorePlatform.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+int CorePlatform::messageBox(const QString &prompt, int, const QString &title)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(prompt));
+    return 1;
+}
+
+std::optional<QString> CorePlatform::inputBox(const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+FileDialogAnswer CorePlatform::openFileDialog(const QString &, const QString &)
+{
+    return {};
+}
+
+QString CorePlatform::programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+bool CorePlatform::replaceFile(
+    const QString &path, const QByteArray &bytes, QString &errorDescription)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        errorDescription = QStringLiteral("ファイルを作成できません。(%1)").arg(file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        errorDescription = QStringLiteral("ファイルに書き込めません。(%1)").arg(file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+void CorePlatform::endProgram()
+{
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}

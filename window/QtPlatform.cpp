@@ -1,0 +1,57 @@
+#include "QtPlatform.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon iconForStyle(int style)
+{
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int QtPlatform::messageBox(const QString &prompt, int style, const QString &title)
+{
+    QMessageBox box(
+        iconForStyle(style), title, prompt, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+    return 1;
+}
+
+std::optional<QString> QtPlatform::inputBox(
+    const QString &prompt, const QString &title, const QString &offered)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(
+        QApplication::activeWindow(), title, prompt, QLineEdit::Normal, offered, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
+FileDialogAnswer QtPlatform::openFileDialog(const QString &filter, const QString &initialFolder)
+{
+    FileDialogAnswer answer;
+    const QString path = QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), QString(), initialFolder, filter);
+    if (path.isEmpty()) {
+        answer.outcome = FileDialogAnswer::Cancelled;
+        return answer;
+    }
+    answer.outcome = FileDialogAnswer::Chosen;
+    answer.path = path;
+    return answer;
+}
