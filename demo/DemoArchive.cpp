@@ -155,7 +155,7 @@ OfficerDetail demoOfficer(QRandomGenerator &random, int scenario, int index, int
 
 QByteArray demoBlock(QRandomGenerator &random, int scenario, int count)
 {
-    QByteArray block(70 * qsizetype(count), '\0');
+    QByteArray block(officerSize * qsizetype(count), '\0');
     for (int index = 0; index < count; ++index)
         Sub_PutDetail(block, demoOfficer(random, scenario % 6, index, count), index);
     return block;

@@ -3,6 +3,7 @@
 #include "FuzzPlatform.h"
 
 #include "codec/LS11Error.h"
+#include "codec/LS11Records.h"
 #include "codec/clsLS11.h"
 #include "platform/RuntimeError.h"
 #include "roster/ExchangeFile.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr qsizetype officerBytes = 70;
+constexpr qsizetype officerBytes = officerSize;
 constexpr qsizetype splitBytesLimit = 1024 * 1024;
 
 // The officer count worked out independently of the program: the length over 70, a half going
@@ -45,11 +46,12 @@ bool splittable(qsizetype length)
     return officers > 0 && officers * officerBytes <= length;
 }
 
-// Exchange-file officer 0 lies inside: its name record, the last of its three, ends at 52N + 18.
+// Exchange-file officer 0 lies inside: its name record, the last of its three, starts after the
+// app and prs tables of all N officers.
 bool firstOfficerReadable(qsizetype length)
 {
     const qsizetype officers = expectedOfficers(length);
-    return officers > 0 && 52 * officers + 18 <= length;
+    return officers > 0 && (appRecordSize + prsRecordSize) * officers + nameRecordSize <= length;
 }
 
 // A refusal shows nothing by itself; shown the way start-up shows it, it is exactly one
@@ -442,14 +444,14 @@ QByteArray archiveAround(const QByteArray &input)
     const std::array<qsizetype, 2> encSizes
         = {coded.size() * share / 255, coded.size() - coded.size() * share / 255};
 
-    const qsizetype dataStart = 16 + 256 + 12 * entries + 4;
+    const qsizetype dataStart = tableStart + entrySize * entries + tableEndSize;
     QByteArray archive(dataStart, '\0');
-    archive.replace(0, 4, "LS11");
-    for (int p = 0; p < 256; ++p)
-        archive[16 + p] = static_cast<char>(p ^ key);
+    std::copy(headerMagic.begin(), headerMagic.end(), archive.begin());
+    for (int p = 0; p < dictionarySize; ++p)
+        archive[headerStringSize + p] = static_cast<char>(p ^ key);
     qsizetype offset = dataStart;
     for (int e = 0; e < entries; ++e) {
-        uchar *field = reinterpret_cast<uchar *>(archive.data()) + 16 + 256 + 12 * e;
+        uchar *field = reinterpret_cast<uchar *>(archive.data()) + tableStart + entrySize * e;
         qToBigEndian<quint32>(static_cast<quint32>(encSizes[e]), field);
         qToBigEndian<quint32>(static_cast<quint32>(decSizes[e]), field + 4);
         qToBigEndian<quint32>(static_cast<quint32>(offset), field + 8);

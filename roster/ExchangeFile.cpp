@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr qsizetype officerBytes = 70;
+constexpr qsizetype officerBytes = officerSize;
 
 bool isForbiddenInFileName(QChar ch)
 {

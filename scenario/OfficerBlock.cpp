@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr qsizetype AppSize = 5;
-constexpr qsizetype PrsSize = 47;
-constexpr qsizetype NameSize = 18;
-constexpr qsizetype OfficerSize = AppSize + PrsSize + NameSize;
-
 // Where officer index's record of each table starts in a block of count officers.
 struct RecordStarts
 {
@@ -23,8 +18,8 @@ RecordStarts recordStarts(qint32 count, qint32 index)
 {
     if (index < 0 || index >= count)
         throw RuntimeError::subscriptOutOfRange();
-    return {AppSize * index, AppSize * count + PrsSize * index,
-        (AppSize + PrsSize) * count + NameSize * index};
+    return {appRecordSize * index, appRecordSize * count + prsRecordSize * index,
+        (appRecordSize + prsRecordSize) * count + nameRecordSize * index};
 }
 
 // Reads fields of one record, every byte checked against the block.
@@ -171,9 +166,9 @@ void visitName(Access &&io, Records &name)
 qint32 officerCount(qsizetype blockLength)
 {
     // length / 70 rounded to the nearest whole number, a half to the even neighbour.
-    qsizetype count = blockLength / OfficerSize;
-    const qsizetype rest = blockLength % OfficerSize;
-    if (rest * 2 > OfficerSize || (rest * 2 == OfficerSize && count % 2 == 1))
+    qsizetype count = blockLength / officerSize;
+    const qsizetype rest = blockLength % officerSize;
+    if (rest * 2 > officerSize || (rest * 2 == officerSize && count % 2 == 1))
         ++count;
     return qint32(count);
 }

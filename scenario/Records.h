@@ -3,6 +3,13 @@
 #include <QList>
 #include <QtGlobal>
 
+// The bytes of one officer's record in each of a block's three tables, and of the three together:
+// the size of one officer in a block and of an exchange file.
+inline constexpr qsizetype appRecordSize = 5;
+inline constexpr qsizetype prsRecordSize = 47;
+inline constexpr qsizetype nameRecordSize = 18;
+inline constexpr qsizetype officerSize = appRecordSize + prsRecordSize + nameRecordSize;
+
 // One officer's records as the block stores them. One-byte fields are quint8, two-byte fields
 // qint32 holding 0 to 65535, packed bytes are held whole. Values are stored unconverted: the base
 // year 1454 is applied only where a year is shown or typed.

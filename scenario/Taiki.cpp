@@ -37,7 +37,7 @@ QByteArray writeScenario(const ScenarioData &scenario)
     const qsizetype count = scenario.AppData.size();
     if (scenario.PrsData.size() != count || scenario.NameData.size() != count)
         throw RuntimeError::subscriptOutOfRange();
-    QByteArray block(5 * count + 47 * count + 18 * count, '\0');
+    QByteArray block(officerSize * count, '\0');
     for (qsizetype j = 0; j < count; ++j) {
         const OfficerDetail detail {
             scenario.AppData.at(j), scenario.PrsData.at(j), scenario.NameData.at(j)};

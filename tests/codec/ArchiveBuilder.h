@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codec/BlockData.h"
+#include "codec/LS11Records.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,7 +36,8 @@ QByteArray dictionaryStartingWith(const QByteArray &first);
 
 QByteArray rawArchive(const QList<Entry> &table, const QByteArray &dataArea,
     const QByteArray &dictionary = identityDictionary(),
-    const QByteArray &header = QByteArray("LS11", 4) + QByteArray(12, '\0'),
+    const QByteArray &header = QByteArray(headerMagic.data(), headerMagic.size())
+        + QByteArray(headerStringSize - headerMagic.size(), '\0'),
     const QByteArray &tableEnd = QByteArray(4, '\0'));
 
 // An archive whose entries' data follow the table one after another, in table order.

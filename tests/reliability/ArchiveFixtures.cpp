@@ -3,7 +3,9 @@
 #include "support/TestPlatform.h"
 
 #include "codec/LS11Error.h"
+#include "codec/LS11Records.h"
 #include "codec/clsLS11.h"
+#include "scenario/Records.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -12,7 +14,7 @@ namespace {
 
 constexpr qint64 dataStart(qsizetype entries)
 {
-    return 16 + 256 + 12 * entries + 4;
+    return tableStart + entrySize * entries + tableEndSize;
 }
 
 void appendBigEndian(QByteArray &out, qint64 value)
@@ -28,8 +30,8 @@ void appendBigEndian(QByteArray &out, qint64 value)
 QByteArray craftedArchive(
     const QList<CraftedEntry> &entries, const QByteArray &data, const QByteArray &dictionary)
 {
-    QByteArray archive("LS11");
-    archive.append(12, '\0');
+    QByteArray archive(headerMagic.data(), headerMagic.size());
+    archive.append(headerStringSize - headerMagic.size(), '\0');
     if (dictionary.isEmpty()) {
         for (int p = 0; p < 256; ++p)
             archive.append(static_cast<char>(p));
@@ -58,7 +60,7 @@ BlockList randomBlocks(const QList<int> &officersPerBlock, quint32 seed)
     QRandomGenerator random(seed);
     BlockList blocks;
     for (const int officers : officersPerBlock) {
-        QByteArray data(70 * officers, Qt::Uninitialized);
+        QByteArray data(officerSize * officers, Qt::Uninitialized);
         for (char &byte : data)
             byte = static_cast<char>(random.bounded(256));
         blocks.append({data});
@@ -84,7 +86,8 @@ std::optional<BlockList> decodedArchive(const QByteArray &archive)
 
 QByteArray withoutLastOfficer(const QByteArray &block)
 {
-    const qsizetype n = block.size() / 70;
-    return block.mid(0, 5 * (n - 1)) + block.mid(5 * n, 47 * (n - 1))
-        + block.mid(52 * n, 18 * (n - 1));
+    const qsizetype n = block.size() / officerSize;
+    return block.mid(0, appRecordSize * (n - 1))
+        + block.mid(appRecordSize * n, prsRecordSize * (n - 1))
+        + block.mid((appRecordSize + prsRecordSize) * n, nameRecordSize * (n - 1));
 }

@@ -2,6 +2,7 @@
 #include "CodeWriter.h"
 #include "support/TestPlatform.h"
 
+#include "codec/LS11Records.h"
 #include "platform/RuntimeError.h"
 #include "roster/RosterHandlers.h"
 #include "scenario/Globals.h"
@@ -70,7 +71,8 @@ void HostileInputTest::damagedArchive_data()
     const QByteArray none;
 
     QTest::newRow("shorter than its dictionary")
-        << QString() << QByteArray("LS11", 4).append(100, '\0') << index() << "Sub_SetHeaderDict";
+        << QString() << QByteArray(headerMagic.data(), headerMagic.size()).append(100, '\0')
+        << index() << "Sub_SetHeaderDict";
     QTest::newRow("table cut off")
         << QString() << craftedArchive({{2, 3}}, abc).left(281) << index() << "Sub_SetHeaderPos";
     QTest::newRow("table length not a multiple of 12")

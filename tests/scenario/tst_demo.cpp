@@ -138,7 +138,7 @@ void TestDemo::everyOfficerFitsTheWindow()
     QCOMPARE(blocks.size(), 6);
     for (const BlockData &block : blocks) {
         const qint32 count = officerCount(block.Data.size());
-        QCOMPARE(block.Data.size(), 70 * count);
+        QCOMPARE(block.Data.size(), officerSize * count);
         QVERIFY(count >= fewest && count <= most);
         int women = 0;
         for (qint32 k = 0; k < count; ++k) {

@@ -46,7 +46,7 @@ BlockList officerBytesOf(const BlockList &blocks)
 {
     BlockList expected;
     for (const BlockData &block : blocks)
-        expected.append(BlockData {block.Data.left(70 * officerCount(block.Data.size()))});
+        expected.append(BlockData {block.Data.left(officerSize * officerCount(block.Data.size()))});
     return expected;
 }
 
@@ -108,9 +108,9 @@ void TestTaiki::loadsEveryBlockInOrder_data()
 {
     QTest::addColumn<QList<qsizetype>>("lengths");
 
-    QTest::newRow("six scenarios")
-        << QList<qsizetype> {70 * 3, 70, 70 * 12, 70 * 2, 70 * 5, 70 * 7};
-    QTest::newRow("one scenario") << QList<qsizetype> {70 * 4};
+    QTest::newRow("six scenarios") << QList<qsizetype> {officerSize * 3, officerSize,
+        officerSize * 12, officerSize * 2, officerSize * 5, officerSize * 7};
+    QTest::newRow("one scenario") << QList<qsizetype> {officerSize * 4};
     QTest::newRow("eight scenarios") << QList<qsizetype>(8, 140);
     QTest::newRow("extra bytes past the officers") << QList<qsizetype> {141, 174, 175, 104};
 }
@@ -161,7 +161,7 @@ void TestTaiki::startUpFailuresEndTheProgram_data()
         << true << QList<qsizetype> {105} << unexpected(outOfRange, "GFnc_GetDword")
         << int(vbCritical) << critical;
     QTest::newRow("245 bytes count four officers")
-        << true << QList<qsizetype> {70, 245} << unexpected(outOfRange, "GFnc_GetDword")
+        << true << QList<qsizetype> {officerSize, 245} << unexpected(outOfRange, "GFnc_GetDword")
         << int(vbCritical) << critical;
     QTest::newRow("36 bytes, one officer without room")
         << true << QList<qsizetype> {36} << unexpected(outOfRange, "GFnc_GetDword")
@@ -212,8 +212,10 @@ void TestTaiki::damagedArchiveIsReportedByTheCodec()
 void TestTaiki::loadThenSaveGivesTheOfficersBytes_data()
 {
     QTest::addColumn<QList<qsizetype>>("lengths");
-    QTest::newRow("whole officers") << QList<qsizetype> {70 * 3, 70, 70 * 40, 70 * 2, 70 * 9, 70};
-    QTest::newRow("extra bytes are dropped") << QList<qsizetype> {141, 174, 175, 70 * 5 + 30};
+    QTest::newRow("whole officers") << QList<qsizetype> {officerSize * 3, officerSize,
+        officerSize * 40, officerSize * 2, officerSize * 9, officerSize};
+    QTest::newRow("extra bytes are dropped")
+        << QList<qsizetype> {141, 174, 175, officerSize * 5 + 30};
 }
 
 void TestTaiki::loadThenSaveGivesTheOfficersBytes()
@@ -232,7 +234,7 @@ void TestTaiki::loadThenSaveGivesTheOfficersBytes()
 void TestTaiki::savingTwiceWritesTheSameFile()
 {
     TestPlatform platform;
-    platform.writeFile(archiveName, archiveOf(randomBlocks({70 * 8, 70 * 3})));
+    platform.writeFile(archiveName, archiveOf(randomBlocks({officerSize * 8, officerSize * 3})));
     GSub_ReadTaiki();
 
     QVERIFY(GSub_SaveTaiki());
@@ -244,7 +246,7 @@ void TestTaiki::savingTwiceWritesTheSameFile()
 void TestTaiki::savedBlockFollowsTheTablesInMemory()
 {
     TestPlatform platform;
-    const BlockList blocks = randomBlocks({70 * 3, 70 * 2});
+    const BlockList blocks = randomBlocks({officerSize * 3, officerSize * 2});
     platform.writeFile(archiveName, archiveOf(blocks));
     GSub_ReadTaiki();
 
@@ -265,7 +267,7 @@ void TestTaiki::savedBlockFollowsTheTablesInMemory()
     QCOMPARE(saved.size(), 2);
     QCOMPARE(saved[0], blocks[0]);
     const QByteArray &block = saved[1].Data;
-    QCOMPARE(block.size(), 70 * 3);
+    QCOMPARE(block.size(), officerSize * 3);
     QCOMPARE(Fnc_ReadDetail(block, 2), added);
     QCOMPARE(quint8(block[10]), quint8(0x11));
     QCOMPARE(quint8(block[15 + 94]), quint8(0xFF));
@@ -280,7 +282,7 @@ void TestTaiki::savedBlockFollowsTheTablesInMemory()
 void TestTaiki::readOnlyArchiveIsLeftAsItWas()
 {
     TestPlatform platform;
-    const QByteArray archive = archiveOf(randomBlocks({70 * 4}));
+    const QByteArray archive = archiveOf(randomBlocks({officerSize * 4}));
     platform.writeFile(archiveName, archive);
     GSub_ReadTaiki();
     GVar_Scenario[0].AppData[0].Toujounen ^= 0xFF;
@@ -314,7 +316,7 @@ void TestTaiki::failedWriteKeepsFileAndMemory()
     QFETCH(TestPlatform::WriteFault, fault);
     QFETCH(QString, description);
     TestPlatform platform;
-    const QByteArray archive = archiveOf(randomBlocks({70 * 4, 70 * 6}));
+    const QByteArray archive = archiveOf(randomBlocks({officerSize * 4, officerSize * 6}));
     platform.writeFile(archiveName, archive);
     GSub_ReadTaiki();
     GVar_Scenario[1].PrsData[5].Seisai = 99;
@@ -342,7 +344,7 @@ void TestTaiki::failedWriteKeepsFileAndMemory()
 void TestTaiki::encoderFailureShowsOnlyItsOwnMessage()
 {
     TestPlatform platform;
-    const QByteArray archive = archiveOf(randomBlocks({70 * 2, 70}));
+    const QByteArray archive = archiveOf(randomBlocks({officerSize * 2, officerSize}));
     platform.writeFile(archiveName, archive);
     GSub_ReadTaiki();
     // A scenario without officers is a block without bytes, which the encoder refuses.
@@ -359,7 +361,7 @@ void TestTaiki::encoderFailureShowsOnlyItsOwnMessage()
 void TestTaiki::outOfRangeMemberFailsTheSave()
 {
     TestPlatform platform;
-    const QByteArray archive = archiveOf(randomBlocks({70 * 2}));
+    const QByteArray archive = archiveOf(randomBlocks({officerSize * 2}));
     platform.writeFile(archiveName, archive);
     GSub_ReadTaiki();
     GVar_Scenario[0].NameData[1].Kaobangou = 65536;
