@@ -6,6 +6,11 @@
 #include <bit>
 #include <cstring>
 
+// The bitstream is the one described beside clsLS11::Fnc_DecodeLS11. The fast path reads it
+// through a 64-bit buffer refilled eight bytes at a time, so that a code never has to be put
+// together from single bytes; the assertions below state what keeps each read and store inside
+// the coded data and the block.
+
 namespace {
 
 // Longer prefixes stand for distances beyond any output this decoder accepts.
@@ -35,13 +40,18 @@ inline void putLiteral(const Output &out, qint64 &count, quint8 byte)
 
 inline void putLiterals(const Output &out, qint64 &count, quint64 packed)
 {
-    if (count < out.size)
+    if (count < out.size) {
+        // The whole word is stored, up to eight bytes past the kept ones: the block's slack.
+        Q_ASSERT(count + 8 <= out.size + slack);
         qToLittleEndian<quint64>(packed, out.data + count);
+    }
     count += (packed >> countShift) & 0xF;
 }
 
 inline bool putCopy(const Output &out, qint64 &count, qint64 distance, qint64 length)
 {
+    // A distance of 0 announces no copy, so the caller never has one pending.
+    Q_ASSERT(distance > 0 && length >= 3);
     if (distance > count || count + length > out.budget)
         return false;
     if (count < out.size) {
@@ -126,6 +136,8 @@ bool LS11FastDecoder::decode(QByteArrayView coded, qsizetype decSize, qint64 pos
     int held = 0;
     qint64 next = 0; // the first byte not yet in buffer
     const auto refill = [&] {
+        // Eight whole bytes are loaded, and a shift by 64 would be undefined.
+        Q_ASSERT(next + 8 <= size && held >= 0 && held < 64);
         buffer |= qFromBigEndian<quint64>(in + next) >> held;
         next += (63 - held) >> 3;
         held |= 56;
@@ -146,6 +158,8 @@ bool LS11FastDecoder::decode(QByteArrayView coded, qsizetype decSize, qint64 pos
             const quint64 chosen = other ? 0 : literals != 0 ? literals : single;
             putLiterals(out, count, chosen);
             const int bits = static_cast<int>(chosen >> bitsShift);
+            // Three codes of at most 16 bits each fit in what one refill holds.
+            Q_ASSERT(bits <= 16 && bits <= held);
             buffer <<= bits;
             held -= bits;
         }
@@ -159,6 +173,8 @@ bool LS11FastDecoder::decode(QByteArrayView coded, qsizetype decSize, qint64 pos
         const int k = std::countl_one(buffer) + 1;
         if (k > longestPrefix)
             return false;
+        // Any code of up to longestPrefix bits of prefix lies wholly in the buffer.
+        Q_ASSERT(2 * k <= held);
         const qint64 value = codeValue(buffer, k);
         buffer <<= 2 * k;
         held -= 2 * k;
@@ -171,6 +187,8 @@ bool LS11FastDecoder::decode(QByteArrayView coded, qsizetype decSize, qint64 pos
     qint64 at = next * 8 - held; // bits read
     uchar tail[32] = {};
     const qint64 tailStart = at >> 3;
+    // Room for the rest and for an eight-byte window read from anywhere inside it.
+    Q_ASSERT(tailStart <= size && size - tailStart + 8 <= qint64(sizeof(tail)));
     std::memcpy(tail, in + tailStart, size - tailStart);
     const qint64 tailBits = size * 8;
     while (at < tailBits) {
@@ -202,6 +220,7 @@ bool LS11FastDecoder::decode(QByteArrayView coded, qsizetype decSize, qint64 pos
 
     if (count == 0 || count > positionBudget)
         return false;
+    Q_ASSERT(decSize >= 0);
     const qint64 kept = std::min<qint64>(count, decSize);
     std::memset(block.data() + kept, 0, decSize - kept);
     block.resize(decSize);

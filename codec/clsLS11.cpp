@@ -186,6 +186,15 @@ QByteArray clsLS11::decodeEntry(const QByteArray &archive, const HeaderPosData &
     return block;
 }
 
+// Format notes. An entry's coded data is one bitstream, read from the most significant bit of
+// each byte on. A code is a prefix of k - 1 one bits and a zero bit, then k value bits; its value
+// is 2^k - 2 plus the value bits (k = 1 gives 0 and 1, k = 2 gives 2 to 5, ...). A value below 256
+// is a dictionary position, appended as it is; the positions become bytes through the dictionary
+// only once the whole entry is read (Fnc_DecodeDictVal). A value v of 256 or more makes v - 256 a
+// distance back into what this entry has appended, and the next code's value plus 3 the length
+// of the copy, which may overlap what it writes; a distance of 0 copies nothing, and the next code
+// is read as usual. Bits left at the end (an incomplete code, a distance without its length) are
+// dropped. The output is then cut or padded with 0x00 to the entry's DecSize.
 QByteArray clsLS11::Fnc_DecodeLS11(QByteArrayView coded)
 {
     Var_ProcName = "Fnc_DecodeLS11";

@@ -48,6 +48,8 @@ private slots:
     void roundTrip();
     void decodeErrors_data();
     void decodeErrors();
+    void decodeBounds_data();
+    void decodeBounds();
     void encodeErrors_data();
     void encodeErrors();
 
@@ -254,6 +256,61 @@ void TestCodec::decodeErrors()
 
     // Nothing of the failed call is left to spoil the next one.
     QCOMPARE(codec.DecodeLS11(archiveOf({{bits(codes({2, 1})), 2}})), blocksOf({"\x02\x01"}));
+}
+
+void TestCodec::decodeBounds_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<BlockList>("blocks");
+    QTest::addColumn<QString>("refusedIn"); // empty when the archive decodes
+
+    constexpr qint64 limit = clsLS11::decodeLimit;
+    // Literal 0, then one copy of the position before it: the given number of positions in all.
+    const auto appending = [](qint64 positions) {
+        return bits(codes({0, 256 + 1, positions - 1 - 3}), u'1');
+    };
+    const QByteArray zero = bits(codes({0}), u'1');
+    const QByteArray half = appending(limit / 2);
+    const QByteArray halfAndOne = appending(limit / 2 + 1);
+
+    QTest::newRow("positions at the bound")
+        << archiveOf({{appending(limit), 1}}) << blocksOf({QByteArray(1, '\0')}) << QString();
+    QTest::newRow("one position past the bound")
+        << archiveOf({{appending(limit + 1), 1}}) << BlockList() << "Sub_PutDictVal";
+    QTest::newRow("positions at the bound over two entries")
+        << archiveOf({{half, 1}, {half, 2}}) << blocksOf({QByteArray(1, '\0'), QByteArray(2, '\0')})
+        << QString();
+    QTest::newRow("one position past the bound over two entries")
+        << archiveOf({{half, 1}, {halfAndOne, 2}}) << BlockList() << "Sub_PutDictVal";
+    QTest::newRow("block bytes at the bound")
+        << archiveOf({{zero, limit}}) << blocksOf({QByteArray(limit, '\0')}) << QString();
+    QTest::newRow("block bytes at the bound over two entries")
+        << archiveOf({{zero, limit - 1}, {zero, 1}})
+        << blocksOf({QByteArray(limit - 1, '\0'), QByteArray(1, '\0')}) << QString();
+    QTest::newRow("one block byte past the bound over two entries")
+        << archiveOf({{zero, limit - 1}, {zero, 2}}) << BlockList() << "Fnc_DecodeDictVal";
+}
+
+void TestCodec::decodeBounds()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(BlockList, blocks);
+    QFETCH(QString, refusedIn);
+    TestPlatform platform;
+    clsLS11 codec(m_speed);
+
+    if (!refusedIn.isEmpty()) {
+        expectRefusal(
+            [&] { codec.DecodeLS11(archive); }, RuntimeError::overflow().description(), refusedIn);
+        return;
+    }
+    try {
+        // Compared without QCOMPARE: a mismatch would print megabytes.
+        QVERIFY(codec.DecodeLS11(archive) == blocks);
+    } catch (const LS11Error &error) {
+        QFAIL(qPrintable(QStringLiteral("refused with %1 in %2")
+                             .arg(error.description(), QLatin1String(error.procName()))));
+    }
 }
 
 void TestCodec::encodeErrors_data()
