@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr qint64 decodeLimit = clsLS11::decodeLimit;
-
 // The sum as a signed 32-bit number, as the archive's fields hold them.
 qint32 checkedSum(qint64 a, qint64 b)
 {
