@@ -16,7 +16,7 @@ void appendBigEndian(QByteArray &bytes, qint64 number)
 
 QByteArray identityDictionary()
 {
-    QByteArray dictionary(256, Qt::Uninitialized);
+    QByteArray dictionary(dictionarySize, Qt::Uninitialized);
     std::iota(dictionary.begin(), dictionary.end(), 0);
     return dictionary;
 }
@@ -47,7 +47,7 @@ QByteArray archiveOf(const QList<Coded> &entries, const QByteArray &dictionary)
 {
     QList<Entry> table;
     QByteArray dataArea;
-    const qint64 dataStart = 276 + 12 * entries.size();
+    const qint64 dataStart = tableStart + tableEndSize + entrySize * entries.size();
     for (const Coded &entry : entries) {
         table.append({entry.data.size(), entry.decSize, dataStart + dataArea.size()});
         dataArea += entry.data;

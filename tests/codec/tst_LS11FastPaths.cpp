@@ -3,6 +3,7 @@
 
 #include "codec/LS11Error.h"
 #include "codec/LS11FastDecoder.h"
+#include "codec/LS11Records.h"
 #include "codec/clsLS11.h"
 #include "support/TestPlatform.h"
 
@@ -97,7 +98,7 @@ QByteArray damagedArchive(QRandomGenerator &random)
 {
     const BlockList blocks = randomBlocks(random);
     QByteArray archive = clsLS11().EncodeLS11(blocks);
-    const qsizetype dataStart = 276 + 12 * blocks.size();
+    const qsizetype dataStart = tableStart + tableEndSize + entrySize * blocks.size();
     for (int flip = random.bounded(1, 4); flip > 0; --flip) {
         const qsizetype at = random.bounded(5) == 0 ? random.bounded(archive.size())
                                                     : random.bounded(dataStart, archive.size());
