@@ -36,7 +36,8 @@ public:
     // Whatever the bytes, decoding is safe: it never reads outside archive (every field, offset
     // and length is checked against its size before use), never produces more than decodeLimit
     // positions or block bytes (the bound is checked before anything is appended), and either
-    // returns every block or throws; nothing of a failed call is left for the next one.
+    // returns every block or throws; what a failed call leaves behind does not change the next
+    // call's result.
     BlockList DecodeLS11(const QByteArray &archive);
 
     // The archive of a list of non-empty blocks; no blocks, or an empty one, throw LS11Error.

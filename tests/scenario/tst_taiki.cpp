@@ -355,6 +355,11 @@ void TestTaiki::encoderFailureShowsOnlyItsOwnMessage()
     QCOMPARE(platform.messages.size(), 1);
     QCOMPARE(platform.messages[0].style, int(vbCritical));
     QVERIFY(!platform.messages[0].prompt.contains(u"GSub_SaveTaiki"_qs));
+    // The codec's own procedure, not the one that called it.
+    const std::optional<TestPlatform::UnexpectedError> error
+        = TestPlatform::unexpectedError(platform.messages[0]);
+    QVERIFY(error);
+    QCOMPARE(error->procName, u"Fnc_GetDecodeLS11Array"_qs);
     QCOMPARE(platform.readFile(archiveName), archive);
 }
 
