@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class frmVELMO;
-
 // The single-officer exchange file: one officer in the block layout, 70 bytes, uncompressed.
 
 inline const QString exchangeFileExtension = QStringLiteral(".kvz");

@@ -3,22 +3,22 @@
 #include "NameText.h"
 
 #include "scenario/Globals.h"
-#include "window/frmVELMO.h"
-
-#include <QListWidget>
-#include <QSignalBlocker>
-#include <QStringList>
 
 namespace {
 
 const QString separator = QStringLiteral(" - ");
+
+QString nameText(const NameData &name)
+{
+    return surnameText(name) + givenNameText(name);
+}
 
 } // namespace
 
 QString officerLine(qint32 index, const NameData &name)
 {
     return QStringLiteral("%1").arg(index + 1, 3, 10, QLatin1Char('0')) + separator
-        + surnameText(name) + givenNameText(name);
+        + nameText(name);
 }
 
 qsizetype linePrefixLength(const QString &line)
@@ -27,59 +27,50 @@ qsizetype linePrefixLength(const QString &line)
     return at < 0 ? 0 : at + separator.size();
 }
 
-void fillOfficerList(frmVELMO &form)
+QStringList officerLines()
 {
     const QList<NameData> &names = GVar_Scenario.at(GVar_ScenarioNo).NameData;
     QStringList lines;
     lines.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i)
         lines.append(officerLine(qint32(i), names.at(i)));
-
-    QListWidget *list = form.lstName;
-    const QSignalBlocker blocker(list);
-    list->setUpdatesEnabled(false);
-    list->clear();
-    list->addItems(lines);
-    list->setUpdatesEnabled(true);
+    return lines;
 }
 
-void selectOfficerLine(frmVELMO &form, int row)
+bool hasShownOfficer()
 {
-    QListWidget *list = form.lstName;
-    {
-        const QSignalBlocker blocker(list);
-        list->setCurrentRow(row);
-    }
-    if (QListWidgetItem *item = list->item(row))
-        list->scrollToItem(item);
-    form.lstName_Click();
-}
-
-bool hasSelectedOfficer(const frmVELMO &form)
-{
-    return form.lstName->currentRow() >= 0 && GVar_OfficerNo >= 0
+    return GVar_ScenarioNo >= 0 && GVar_ScenarioNo < GVar_Scenario.size() && GVar_OfficerNo >= 0
         && GVar_OfficerNo < GVar_Scenario.at(GVar_ScenarioNo).NameData.size();
 }
 
-void rewriteOfficerName(frmVELMO &form, qint32 index)
+ListUpdate::Line officerNameLine(qint32 index)
 {
-    QListWidgetItem *item = form.lstName->item(index);
     const NameData &name = GVar_Scenario.at(GVar_ScenarioNo).NameData.at(index);
-    const QString line = item->text();
-    item->setText(line.left(linePrefixLength(line)) + surnameText(name) + givenNameText(name));
+    return {ListUpdate::Line::Rename, index, nameText(name)};
 }
 
-void GSub_AddLstName(frmVELMO &form)
+ListUpdate renameOfficer(const QString &surname, const QString &givenName)
+{
+    NameData &name = GVar_Scenario[GVar_ScenarioNo].NameData[GVar_OfficerNo];
+    storeSurname(name, surname);
+    storeGivenName(name, givenName);
+    ListUpdate update;
+    update.lines.append(officerNameLine(GVar_OfficerNo));
+    return update;
+}
+
+ListUpdate GSub_AddLstName()
 {
     GVar_ProcName = "GSub_AddLstName";
-    fillOfficerList(form);
-    if (form.lstName->count() > 0)
-        selectOfficerLine(form, 0);
+    ListUpdate update;
+    update.refill = officerLines();
+    update.select = 0;
+    return update;
 }
 
-void Sub_AddLstName_Single(frmVELMO &form, qint32 index)
+ListUpdate::Line Sub_AddLstName_Single(qint32 index)
 {
     GVar_ProcName = "Sub_AddLstName_Single";
     const NameData &name = GVar_Scenario.at(GVar_ScenarioNo).NameData.at(index);
-    form.lstName->insertItem(index, officerLine(index, name));
+    return {ListUpdate::Line::Insert, index, officerLine(index, name)};
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ListUpdate.h"
+
 #include "scenario/Records.h"
 
 #include <QString>
-
-class frmVELMO;
+#include <QStringList>
 
 // The officer list: line i stands for officer i of the scenario shown and reads
 // "001 - " followed by surname and given name.
@@ -16,23 +17,21 @@ QString officerLine(qint32 index, const NameData &name);
 // Beyond 999 officers the number has more than three digits.
 qsizetype linePrefixLength(const QString &line);
 
-// Refills the list with every officer of scenario GVar_ScenarioNo while the list is hidden and its
-// signals are blocked; selects nothing and runs no handler.
-void fillOfficerList(frmVELMO &form);
+// The lines of every officer of scenario GVar_ScenarioNo.
+QStringList officerLines();
 
-// Makes row the selected line with the list's signals blocked, then shows that officer once, also
-// when the row was already selected.
-void selectOfficerLine(frmVELMO &form, int row);
+// Whether GVar_OfficerNo names an officer of scenario GVar_ScenarioNo; a scenario whose block
+// held no officer has none to act on.
+bool hasShownOfficer();
 
-// Whether a line is selected and GVar_OfficerNo names an officer of the scenario shown; a scenario
-// whose block held no officer has no line to act on.
-bool hasSelectedOfficer(const frmVELMO &form);
+// The names of officer index's line rebuilt from its codes.
+ListUpdate::Line officerNameLine(qint32 index);
 
-// Rewrites the names of line index from officer index's codes, keeping the line's number.
-void rewriteOfficerName(frmVELMO &form, qint32 index);
+// Stores both name parts of officer GVar_OfficerNo as typed; its line shows what the codes hold.
+ListUpdate renameOfficer(const QString &surname, const QString &givenName);
 
-// Fills the list anew and selects its first line.
-void GSub_AddLstName(frmVELMO &form);
+// Every line anew, and the first one selected.
+ListUpdate GSub_AddLstName();
 
-// Inserts the line of officer index at position index; the following lines move down.
-void Sub_AddLstName_Single(frmVELMO &form, qint32 index);
+// The line of officer index, inserted at position index; the following lines move down.
+ListUpdate::Line Sub_AddLstName_Single(qint32 index);

@@ -4,11 +4,6 @@
 #include "OfficerList.h"
 
 #include "scenario/Globals.h"
-#include "window/frmVELMO.h"
-
-#include <QAbstractItemView>
-#include <QListWidget>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -25,14 +20,9 @@ OfficerDetail newOfficer()
     return detail;
 }
 
-int firstVisibleRow(const QListWidget *list)
-{
-    return list->indexAt(list->viewport()->rect().topLeft()).row();
-}
-
 } // namespace
 
-void GSub_AddDetail(frmVELMO &form)
+ListUpdate GSub_AddDetail()
 {
     GVar_ProcName = "GSub_AddDetail";
     ScenarioData &scenario = GVar_Scenario[GVar_ScenarioNo];
@@ -42,30 +32,27 @@ void GSub_AddDetail(frmVELMO &form)
     scenario.NameData.append(detail.NameData);
 
     const qint32 added = qint32(scenario.NameData.size()) - 1;
-    {
-        const QSignalBlocker blocker(form.lstName);
-        Sub_AddLstName_Single(form, added);
-    }
-    selectOfficerLine(form, added);
+    ListUpdate update;
+    update.lines.append(Sub_AddLstName_Single(added));
+    update.select = added;
+    return update;
 }
 
-void GSub_DeleteDetail(frmVELMO &form, qint32 index)
+ListUpdate GSub_DeleteDetail(qint32 index)
 {
     GVar_ProcName = "GSub_DeleteDetail";
     ScenarioData &scenario = GVar_Scenario[GVar_ScenarioNo];
+    ListUpdate update;
     if (index < 0 || index >= scenario.NameData.size())
-        return;
+        return update;
     scenario.AppData.removeAt(index);
     scenario.PrsData.removeAt(index);
     scenario.NameData.removeAt(index);
 
     // Every following line gets a new number, so the list is filled anew; the user keeps seeing
     // the part of the list that was in view.
-    const int topRow = firstVisibleRow(form.lstName);
-    fillOfficerList(form);
-    QListWidget *list = form.lstName;
-    if (QListWidgetItem *top = list->item(topRow))
-        list->scrollToItem(top, QAbstractItemView::PositionAtTop);
-    if (list->count() > 0)
-        selectOfficerLine(form, qMin(index, list->count() - 1));
+    update.refill = officerLines();
+    update.keepScroll = true;
+    update.select = qMin(index, qint32(scenario.NameData.size()) - 1);
+    return update;
 }

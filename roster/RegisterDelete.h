@@ -1,13 +1,17 @@
 #pragma once
 
+#include "ListUpdate.h"
+
 #include <QtGlobal>
 
-class frmVELMO;
+// The most officers a scenario takes by registering: the list's numbers have three digits.
+constexpr int maxOfficers = 999;
 
 // Appends a new officer with the default values ("新規" "武将") to scenario GVar_ScenarioNo, adds
 // its line and selects it.
-void GSub_AddDetail(frmVELMO &form);
+ListUpdate GSub_AddDetail();
 
 // Removes officer index from scenario GVar_ScenarioNo and renumbers the list, keeping the list
-// scrolled where it was; selects the officer that followed, or the new last one.
-void GSub_DeleteDetail(frmVELMO &form, qint32 index);
+// scrolled where it was; selects the officer that followed, or the new last one. An index outside
+// the scenario changes nothing.
+ListUpdate GSub_DeleteDetail(qint32 index);

@@ -3,10 +3,6 @@
 #include "OfficerList.h"
 
 #include "scenario/Globals.h"
-#include "window/frmVELMO.h"
-
-#include <QListWidget>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -19,45 +15,42 @@ void exchangeOfficers(ScenarioData &scenario, qint32 first)
 }
 
 // Builds the line of officer index afresh in place of its old one.
-void replaceLine(frmVELMO &form, qint32 index)
+void replaceLine(ListUpdate &update, qint32 index)
 {
-    delete form.lstName->takeItem(index);
-    Sub_AddLstName_Single(form, index);
+    update.lines.append({ListUpdate::Line::Remove, index, {}});
+    update.lines.append(Sub_AddLstName_Single(index));
 }
 
 } // namespace
 
-void GSub_MoveLstName(frmVELMO &form, qint32 count, qint32 direction)
+ListUpdate GSub_MoveLstName(qint32 count, qint32 direction)
 {
     GVar_ProcName = "GSub_MoveLstName";
+    ListUpdate update;
     if (direction != moveUp && direction != moveDown)
-        return;
+        return update;
     ScenarioData &scenario = GVar_Scenario[GVar_ScenarioNo];
     const qint32 last = qint32(scenario.AppData.size()) - 1;
     const qint32 from = GVar_OfficerNo;
     if (from < 0 || from > last)
-        return;
+        return update;
 
     qint32 moved = 0;
-    {
-        // Lines are replaced with the list's signals off: Qt would report each removal of the
-        // selected line as a new selection.
-        const QSignalBlocker blocker(form.lstName);
-        if (direction == moveUp) {
-            for (; moved < count && from - moved > 0; ++moved) {
-                const qint32 upper = from - moved - 1;
-                exchangeOfficers(scenario, upper);
-                replaceLine(form, upper);
-                replaceLine(form, upper + 1);
-            }
-        } else {
-            for (; moved < count && from + moved < last; ++moved) {
-                const qint32 lower = from + moved + 1;
-                exchangeOfficers(scenario, lower - 1);
-                replaceLine(form, lower);
-                replaceLine(form, lower - 1);
-            }
+    if (direction == moveUp) {
+        for (; moved < count && from - moved > 0; ++moved) {
+            const qint32 upper = from - moved - 1;
+            exchangeOfficers(scenario, upper);
+            replaceLine(update, upper);
+            replaceLine(update, upper + 1);
+        }
+    } else {
+        for (; moved < count && from + moved < last; ++moved) {
+            const qint32 lower = from + moved + 1;
+            exchangeOfficers(scenario, lower - 1);
+            replaceLine(update, lower);
+            replaceLine(update, lower - 1);
         }
     }
-    selectOfficerLine(form, direction == moveUp ? from - moved : from + moved);
+    update.select = direction == moveUp ? from - moved : from + moved;
+    return update;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
+#include "ListUpdate.h"
 
-class frmVELMO;
+#include <QtGlobal>
 
 enum MoveDirection : qint32 {
     moveUp = 1,
@@ -10,6 +10,7 @@ enum MoveDirection : qint32 {
 };
 
 // Moves officer GVar_OfficerNo by up to count places towards the top (moveUp) or the bottom
-// (moveDown), one exchange with a neighbour per place, and selects it at its new place. Any other
-// direction does nothing.
-void GSub_MoveLstName(frmVELMO &form, qint32 count, qint32 direction);
+// (moveDown), one exchange with a neighbour per place; each exchange rebuilds the two lines it
+// touched, and the officer is selected at its new place. Any other direction, or no officer
+// shown, changes nothing.
+ListUpdate GSub_MoveLstName(qint32 count, qint32 direction);

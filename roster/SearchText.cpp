@@ -28,3 +28,18 @@ bool lineMatches(const QString &line, const QString &foldedSearch)
 {
     return searchFolded(line.mid(linePrefixLength(line))).contains(foldedSearch);
 }
+
+qint32 findOfficerLine(const QStringList &lines, const QString &text, qint32 selected)
+{
+    if (text.isEmpty())
+        return -1;
+    const QString folded = searchFolded(text);
+    const qint32 count = qint32(lines.size());
+    const qint32 start = selected >= 0 && selected < count - 1 ? selected + 1 : 0;
+    for (qint32 tested = 0; tested < count; ++tested) {
+        const qint32 row = (start + tested) % count;
+        if (lineMatches(lines.at(row), folded))
+            return row;
+    }
+    return -1;
+}

@@ -2,12 +2,13 @@
 
 #include "NumberFields.h"
 #include "NumberKeyFilter.h"
+#include "OfficerListView.h"
+#include "RosterHandlers.h"
 #include "SlotGuard.h"
 #include "SpinButton.h"
 
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
-#include "roster/RosterHandlers.h"
 #include "scenario/BitField.h"
 #include "scenario/ByteHelpers.h"
 #include "scenario/Globals.h"
@@ -367,7 +368,11 @@ frmVELMO::frmVELMO(QWidget *parent)
 
     createWindowControls();
     connectHandlers();
-    m_roster = std::make_unique<RosterHandlers>(*this);
+    m_officerList = std::make_unique<OfficerListView>(lstName, [this] { lstName_Click(); });
+    m_roster = std::make_unique<RosterHandlers>(
+        RosterControls {lstName, txtSearch, btnSearch, btnImport, btnExport, cmbScenario,
+            btnMoveUp10, btnMoveUp, btnMoveDown, btnMoveDown10, btnRegist, btnDelete},
+        *m_officerList);
 }
 
 frmVELMO::~frmVELMO()

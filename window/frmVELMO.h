@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class OfficerListView;
 class QPushButton;
 class RosterHandlers;
 class SpinButton;
@@ -142,5 +143,6 @@ private:
     // Sets the text colour of every number box: red while a box does not show its stored value.
     void updateNumberColours();
 
+    std::unique_ptr<OfficerListView> m_officerList;
     std::unique_ptr<RosterHandlers> m_roster;
 };

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QListWidget>
+#include <QSignalBlocker>
 
 EditorSession::EditorSession(const QByteArray &archive)
 {
@@ -72,7 +74,13 @@ void EditorSession::restoreRoster(qsizetype officers)
     const qsizetype count = officers < 0 ? kept.NameData.size() : officers;
     GVar_Scenario[GVar_ScenarioNo] = {
         ownCopy(kept.AppData, count), ownCopy(kept.PrsData, count), ownCopy(kept.NameData, count)};
-    fillOfficerList(*m_window);
+    // As deleting refills the list: every line anew, no line selected and no handler run.
+    QListWidget *list = m_window->findChild<QListWidget *>(QStringLiteral("lstName"));
+    {
+        const QSignalBlocker blocker(list);
+        list->clear();
+        list->addItems(officerLines());
+    }
     settle();
 }
 

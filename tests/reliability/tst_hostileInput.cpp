@@ -4,10 +4,10 @@
 
 #include "codec/LS11Records.h"
 #include "platform/RuntimeError.h"
-#include "roster/RosterHandlers.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
 #include "window/Main.h"
+#include "window/RosterHandlers.h"
 #include "window/frmVELMO.h"
 
 #include <QApplication>

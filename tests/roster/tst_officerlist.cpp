@@ -2,8 +2,8 @@
 
 #include "roster/NameText.h"
 #include "roster/OfficerList.h"
-#include "roster/RosterHandlers.h"
 #include "scenario/Globals.h"
+#include "window/RosterHandlers.h"
 #include "window/frmVELMO.h"
 
 #include <QComboBox>
