@@ -74,6 +74,15 @@ public:
     void cmbJoutai_Click();
     void cmbSeibetsu_Click();
 
+    RosterHandlers &roster() { return *m_roster; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Each control's object name is its name here, a member of an array's with its index
+    // ("txtPrsData_3"); tests and benchmarks find the controls by those names.
+
     // Controls directly in the window.
     QLineEdit *txtSearch = nullptr;
     QPushButton *btnSearch = nullptr;
@@ -122,12 +131,6 @@ public:
     QComboBox *cmbShokugyou = nullptr;
     QComboBox *cmbKuchou = nullptr;
 
-    RosterHandlers &roster() { return *m_roster; }
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void createWindowControls();
     void createAppFrame();
     void createPrsFrame();

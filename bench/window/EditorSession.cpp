@@ -75,7 +75,7 @@ void EditorSession::restoreRoster(qsizetype officers)
     GVar_Scenario[GVar_ScenarioNo] = {
         ownCopy(kept.AppData, count), ownCopy(kept.PrsData, count), ownCopy(kept.NameData, count)};
     // As deleting refills the list: every line anew, no line selected and no handler run.
-    QListWidget *list = m_window->findChild<QListWidget *>(QStringLiteral("lstName"));
+    auto *list = control<QListWidget>(QStringLiteral("lstName"));
     {
         const QSignalBlocker blocker(list);
         list->clear();
@@ -93,6 +93,14 @@ void EditorSession::expectNoMessage(const char *action) const
 {
     if (!m_platform.messages.isEmpty())
         qFatal("%s showed a message: %s", action, qPrintable(m_platform.messages.constLast()));
+}
+
+QObject *EditorSession::findControl(const QString &name) const
+{
+    QObject *found = m_window->findChild<QWidget *>(name);
+    if (!found)
+        qFatal("the window has no control %s", qPrintable(name));
+    return found;
 }
 
 bool EditorSession::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 #include "scenario/Records.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -24,6 +25,16 @@ public:
     ~EditorSession() override;
 
     frmVELMO &window() { return *m_window; }
+
+    // The window's control of this object name; found once, so that a timed action pays no search.
+    template<typename Control>
+    Control *control(const QString &name)
+    {
+        QObject *&found = m_controls[name];
+        if (!found)
+            found = findControl(name);
+        return static_cast<Control *>(found);
+    }
 
     // Runs the events the last action caused, the layout and paint among them, until a pass paints
     // nothing more.
@@ -50,8 +61,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QObject *findControl(const QString &name) const;
+
     BenchPlatform m_platform;
     std::unique_ptr<frmVELMO> m_window;
     int m_paints = 0;
     std::map<qint32, ScenarioData> m_kept; // by scenario
+    QHash<QString, QObject *> m_controls;
 };

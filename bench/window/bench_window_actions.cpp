@@ -63,6 +63,32 @@ struct Action
 
 void nothing(EditorSession &) { }
 
+// The controls the actions use, by their object names.
+QListWidget *lstName(EditorSession &session)
+{
+    return session.control<QListWidget>(QStringLiteral("lstName"));
+}
+
+QComboBox *cmbScenario(EditorSession &session)
+{
+    return session.control<QComboBox>(QStringLiteral("cmbScenario"));
+}
+
+QLineEdit *txtSearch(EditorSession &session)
+{
+    return session.control<QLineEdit>(QStringLiteral("txtSearch"));
+}
+
+QLineEdit *firstNumberBox(EditorSession &session)
+{
+    return session.control<QLineEdit>(QStringLiteral("txtPrsData_0"));
+}
+
+QPushButton *button(EditorSession &session, const char *name)
+{
+    return session.control<QPushButton>(QLatin1String(name));
+}
+
 void expect(bool holds, const char *action, const char *what)
 {
     if (!holds)
@@ -71,12 +97,12 @@ void expect(bool holds, const char *action, const char *what)
 
 int rowCount(EditorSession &session)
 {
-    return session.window().lstName->count();
+    return lstName(session)->count();
 }
 
 void selectRow(EditorSession &session, int row)
 {
-    session.window().lstName->setCurrentRow(row);
+    lstName(session)->setCurrentRow(row);
     session.settle();
 }
 
@@ -85,7 +111,7 @@ void showRosterOf(EditorSession &session, int size)
 {
     const qsizetype pair
         = std::find(rosterSizes.begin(), rosterSizes.end(), size) - rosterSizes.begin();
-    QComboBox *box = session.window().cmbScenario;
+    QComboBox *box = cmbScenario(session);
     if (box->currentIndex() / 2 != pair) {
         box->setCurrentIndex(int(2 * pair));
         session.settle();
@@ -97,7 +123,7 @@ void showRosterOf(EditorSession &session, int size)
 // it; and the search box set to that name.
 int uniqueSearchTarget(EditorSession &session)
 {
-    QListWidget *list = session.window().lstName;
+    QListWidget *list = lstName(session);
     for (int target = 0; target < list->count() - 1; ++target) {
         const QString line = list->item(target)->text();
         const QString name = line.mid(line.indexOf(QStringLiteral(" - ")) + 3);
@@ -127,13 +153,13 @@ QList<Action> actions()
     return {
         {"choosing a scenario", nothing, nothing,
             [](EditorSession &s) {
-                QComboBox *box = s.window().cmbScenario;
+                QComboBox *box = cmbScenario(s);
                 box->setCurrentIndex(box->currentIndex() ^ 1);
             },
             nothing},
         {"selecting an officer", nothing, nothing,
             [](EditorSession &s) {
-                QListWidget *list = s.window().lstName;
+                QListWidget *list = lstName(s);
                 list->setCurrentRow(list->currentRow() == 4 ? 5 : 4);
             },
             nothing},
@@ -141,26 +167,26 @@ QList<Action> actions()
             [](EditorSession &s) { searchTargets[GVar_ScenarioNo] = uniqueSearchTarget(s); },
             [](EditorSession &s) {
                 const int target = searchTargets.at(GVar_ScenarioNo);
-                const QString line = s.window().lstName->item(target)->text();
-                s.window().txtSearch->setText(line.mid(line.indexOf(QStringLiteral(" - ")) + 3));
+                const QString line = lstName(s)->item(target)->text();
+                txtSearch(s)->setText(line.mid(line.indexOf(QStringLiteral(" - ")) + 3));
                 selectRow(s, target + 1);
             },
-            [](EditorSession &s) { s.window().btnSearch->click(); },
+            [](EditorSession &s) { button(s, "btnSearch")->click(); },
             [](EditorSession &s) {
-                expect(s.window().lstName->currentRow() == searchTargets.at(GVar_ScenarioNo),
-                    "searching", "the search did not come round to its officer");
+                expect(lstName(s)->currentRow() == searchTargets.at(GVar_ScenarioNo), "searching",
+                    "the search did not come round to its officer");
             }},
         {"deleting the first officer", keep, [](EditorSession &s) { selectRow(s, 0); },
-            [](EditorSession &s) { s.window().btnDelete->click(); },
+            [](EditorSession &s) { button(s, "btnDelete")->click(); },
             [](EditorSession &s) {
                 expect(rowCount(s) == s.keptCount() - 1, "deleting", "no officer was deleted");
                 s.restoreRoster();
             }},
         {"moving by ten", keep, [](EditorSession &s) { selectRow(s, 0); },
-            [](EditorSession &s) { s.window().btnMoveDown10->click(); },
+            [](EditorSession &s) { button(s, "btnMoveDown10")->click(); },
             [](EditorSession &s) {
-                expect(s.window().lstName->currentRow() == qMin(10, rowCount(s) - 1),
-                    "moving by ten", "the officer did not move");
+                expect(lstName(s)->currentRow() == qMin(10, rowCount(s) - 1), "moving by ten",
+                    "the officer did not move");
                 s.restoreRoster();
             }},
         // One officer short of the roster, so that there is room for one more at 999 too.
@@ -169,26 +195,26 @@ QList<Action> actions()
                 s.restoreRoster(s.keptCount() - 1);
                 selectRow(s, 0);
             },
-            [](EditorSession &s) { s.window().btnRegist->click(); },
+            [](EditorSession &s) { button(s, "btnRegist")->click(); },
             [](EditorSession &s) {
-                expect(rowCount(s) == s.keptCount()
-                        && s.window().lstName->currentRow() == s.keptCount() - 1,
+                expect(
+                    rowCount(s) == s.keptCount() && lstName(s)->currentRow() == s.keptCount() - 1,
                     "registering", "the new officer is not selected");
                 s.restoreRoster();
             }},
         {"typing one digit", nothing,
             [](EditorSession &s) {
-                s.window().txtPrsData[0]->setFocus();
-                s.window().txtPrsData[0]->selectAll();
+                firstNumberBox(s)->setFocus();
+                firstNumberBox(s)->selectAll();
             },
             [](EditorSession &s) {
                 // A different digit each time, so that the stored value changes too.
                 nextDigitThree = !nextDigitThree;
-                typeKey(s.window().txtPrsData[0], nextDigitThree ? Qt::Key_3 : Qt::Key_4,
+                typeKey(firstNumberBox(s), nextDigitThree ? Qt::Key_3 : Qt::Key_4,
                     nextDigitThree ? QStringLiteral("3") : QStringLiteral("4"));
             },
             [](EditorSession &s) {
-                expect(s.window().txtPrsData[0]->text() == (nextDigitThree ? u"3" : u"4"), "typing",
+                expect(firstNumberBox(s)->text() == (nextDigitThree ? u"3" : u"4"), "typing",
                     "the digit did not reach the box");
             }},
         // Not an action of the user's: painting everything, for scale.

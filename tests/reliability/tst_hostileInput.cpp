@@ -185,10 +185,12 @@ void HostileInputTest::exchangeFile()
     platform.writeFile(QStringLiteral("taiki.kvx"), encodedArchive(randomBlocks({3, 3}, 1)));
     const std::unique_ptr<frmVELMO> window = Main();
     QVERIFY(window);
-    window->lstName->setCurrentRow(1);
+    QListWidget *list = window->findChild<QListWidget *>(QStringLiteral("lstName"));
+    QVERIFY(list);
+    list->setCurrentRow(1);
     QCOMPARE(GVar_OfficerNo, 1);
     const ScenarioData before = GVar_Scenario[0];
-    const QString lineBefore = window->lstName->item(1)->text();
+    const QString lineBefore = list->item(1)->text();
 
     const QByteArray bytes = randomBlocks({1}, 7)[0].Data.leftJustified(size, '\x33', true);
     place(platform, QStringLiteral("officer.kvz"), kind, bytes);
@@ -212,7 +214,7 @@ void HostileInputTest::exchangeFile()
         QCOMPARE(message.prompt, QStringLiteral("入力ファイルが不正です。"));
         QCOMPARE(message.style, int(vbCritical));
         QCOMPARE(message.title, QStringLiteral("入力エラー"));
-        QCOMPARE(window->lstName->item(1)->text(), lineBefore);
+        QCOMPARE(list->item(1)->text(), lineBefore);
     }
     // Only the selected officer may change.
     for (const qsizetype other : {0, 2}) {

@@ -54,7 +54,7 @@ void WriteFailureTest::saveFails(TestPlatform &platform, frmVELMO &window)
         = QDir(platform.path(QString())).entryList(QDir::Files | QDir::Hidden);
     const QList<ScenarioData> edited = GVar_Scenario;
 
-    window.btnSave->click();
+    window.findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
 
     QCOMPARE(platform.endCount, 0);
     QCOMPARE(platform.messages.size(), 1);
@@ -74,7 +74,7 @@ void WriteFailureTest::saveFails(TestPlatform &platform, frmVELMO &window)
 void WriteFailureTest::saveSucceeds(TestPlatform &platform, frmVELMO &window)
 {
     platform.messages.clear();
-    window.btnSave->click();
+    window.findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
     QCOMPARE(platform.messages.size(), 1);
     QCOMPARE(platform.messages[0].prompt, QStringLiteral("保存が完了しました。"));
     QCOMPARE(platform.messages[0].title, QStringLiteral("完了"));

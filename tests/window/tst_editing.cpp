@@ -1,3 +1,4 @@
+#include "WindowControls.h"
 #include "WindowFixture.h"
 
 #include "scenario/Globals.h"
@@ -200,8 +201,8 @@ void tst_editing::showOfficer(const OfficerDetail &officer)
     scenario.AppData[0] = officer.AppData;
     scenario.PrsData[0] = officer.PrsData;
     scenario.NameData[0] = officer.NameData;
-    window->lstName->setCurrentRow(1);
-    window->lstName->setCurrentRow(0);
+    lstName(*window)->setCurrentRow(1);
+    lstName(*window)->setCurrentRow(0);
     QCOMPARE(GVar_OfficerNo, 0);
 }
 
@@ -325,7 +326,7 @@ void tst_editing::keyFilter()
     QFETCH(QString, text);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("1"));
-    QLineEdit *box = window->txtPrsData[8];
+    QLineEdit *box = txtPrsData(*window, 8);
     QCOMPARE(box->text(), QStringLiteral("55"));
     box->setFocus();
     box->deselect();
@@ -350,7 +351,7 @@ void tst_editing::focusKeysPass()
 {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QLineEdit *box = window->txtPrsData[8];
+    QLineEdit *box = txtPrsData(*window, 8);
     box->setFocus();
     QVERIFY(box->hasFocus());
     QTest::keyClick(box, Qt::Key_Tab);
@@ -386,7 +387,7 @@ void tst_editing::contextMenuPaste()
     QFETCH(bool, red);
 
     QGuiApplication::clipboard()->setText(clipboard);
-    QLineEdit *box = window->txtPrsData[8];
+    QLineEdit *box = txtPrsData(*window, 8);
     box->setFocus();
     box->end(false);
     if (selectAll)
@@ -539,7 +540,7 @@ void tst_editing::togglesAndLists()
 
 void tst_editing::refusedNumberTurnsRedUntilShownAgain()
 {
-    QLineEdit *box = window->txtPrsData[0];
+    QLineEdit *box = txtPrsData(*window, 0);
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("120"));
@@ -551,21 +552,21 @@ void tst_editing::refusedNumberTurnsRedUntilShownAgain()
     QTest::keyClick(box, Qt::Key_5);
     QVERIFY(isRed(box));
     // Showing the officer again puts the stored value back.
-    window->lstName->setCurrentRow(1);
-    window->lstName->setCurrentRow(0);
+    lstName(*window)->setCurrentRow(1);
+    lstName(*window)->setCurrentRow(0);
     QCOMPARE(box->text(), QStringLiteral("12"));
     QVERIFY(!isRed(box));
 }
 
 void tst_editing::editsReachArchiveOnSaving()
 {
-    QLineEdit *box = window->txtPrsData[0];
+    QLineEdit *box = txtPrsData(*window, 0);
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("99"));
-    QTest::mouseClick(window->chkTeppou[5], Qt::LeftButton);
-    window->cmbJoutai->setCurrentIndex(7);
-    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("chkTeppou_5")), Qt::LeftButton);
+    control<QComboBox>(QStringLiteral("cmbJoutai"))->setCurrentIndex(7);
+    QTest::mouseClick(button(*window, "btnSave"), Qt::LeftButton);
     QCOMPARE(fixture->platform().messages.size(), 1);
 
     const BlockList written = fixture->writtenBlocks();

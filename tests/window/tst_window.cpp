@@ -1,3 +1,4 @@
+#include "WindowControls.h"
 #include "WindowFixture.h"
 
 #include "platform/RuntimeError.h"
@@ -70,7 +71,8 @@ QString shownState(QWidget *control)
 Expectations shownStates(frmVELMO &window)
 {
     Expectations states;
-    for (QGroupBox *frame : {window.frmAppData, window.frmPrsData}) {
+    for (const char *name : {"frmAppData", "frmPrsData"}) {
+        const QGroupBox *frame = control<QGroupBox>(window, QLatin1String(name));
         for (QWidget *control : frame->findChildren<QWidget *>()) {
             if (qobject_cast<QLineEdit *>(control) || qobject_cast<QComboBox *>(control)
                 || (qobject_cast<QAbstractButton *>(control)
@@ -133,13 +135,6 @@ bool isRed(const QLineEdit *box)
     return box->palette().color(QPalette::Text) == QColor(Qt::red);
 }
 
-QList<QLineEdit *> numberBoxes(frmVELMO &window)
-{
-    QList<QLineEdit *> boxes(window.txtAppData.begin(), window.txtAppData.end());
-    boxes.append(QList<QLineEdit *>(window.txtPrsData.begin(), window.txtPrsData.end()));
-    return boxes;
-}
-
 QByteArray randomBlock(QRandomGenerator &random, int officers)
 {
     QByteArray bytes(70 * officers, '\0');
@@ -172,7 +167,7 @@ void tst_window::windowLooksAsDesigned()
         if (!control->objectName().isEmpty() && !control->objectName().startsWith("qt_"))
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
     }
-    QCOMPARE(window.txtPrsData[28]->accessibleName(), QStringLiteral("顔番号"));
+    QCOMPARE(txtPrsData(window, 28)->accessibleName(), QStringLiteral("顔番号"));
 
     for (QLineEdit *box : numberBoxes(window)) {
         QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -197,15 +192,15 @@ void tst_window::windowLooksAsDesigned()
     }
     for (QComboBox *list : window.findChildren<QComboBox *>())
         QVERIFY2(!list->isEditable(), qPrintable(list->objectName()));
-    QCOMPARE(window.cmbScenario->count(), 6);
+    QCOMPARE(cmbScenario(window)->count(), 6);
     for (int i = 0; i < 6; ++i) {
-        QVERIFY(
-            window.cmbScenario->itemText(i).startsWith(QStringLiteral("シナリオ%1 - ").arg(i + 1)));
-        QVERIFY(window.cmbScenario->itemText(i).size() > 8);
+        QVERIFY(cmbScenario(window)->itemText(i).startsWith(
+            QStringLiteral("シナリオ%1 - ").arg(i + 1)));
+        QVERIFY(cmbScenario(window)->itemText(i).size() > 8);
     }
     // Rank rows are not exclusive groups: they can show no member pressed.
-    QVERIFY(!window.chkSeiteki[0]->autoExclusive());
-    QVERIFY(window.chkSeiteki[0]->group() == nullptr);
+    QVERIFY(!member<QPushButton>(window, "chkSeiteki", 0)->autoExclusive());
+    QVERIFY(member<QPushButton>(window, "chkSeiteki", 0)->group() == nullptr);
 }
 
 void tst_window::controlsStandWhereDrawn_data()
@@ -308,11 +303,11 @@ void tst_window::startUpShowsFirstOfficerOfFirstScenario()
     frmVELMO &window = fixture.open(
         {{WindowFixture::ordinaryOfficer(), second}, {second}, {second, second, second}});
 
-    QCOMPARE(window.cmbScenario->currentIndex(), 0);
-    QVERIFY(window.cmbScenario->currentText().startsWith(QStringLiteral("シナリオ1 - ")));
+    QCOMPARE(cmbScenario(window)->currentIndex(), 0);
+    QVERIFY(cmbScenario(window)->currentText().startsWith(QStringLiteral("シナリオ1 - ")));
     QCOMPARE(GVar_ScenarioNo, 0);
-    QCOMPARE(window.lstName->count(), 2);
-    QCOMPARE(window.lstName->currentRow(), 0);
+    QCOMPARE(lstName(window)->count(), 2);
+    QCOMPARE(lstName(window)->currentRow(), 0);
     QCOMPARE(GVar_OfficerNo, 0);
     QCOMPARE(shownStates(window), ordinaryOfficerShown());
     for (QLineEdit *box : numberBoxes(window))
@@ -439,7 +434,7 @@ void tst_window::displayShowsEveryField()
 
     WindowFixture fixture;
     frmVELMO &window = fixture.open({{before, officer}});
-    window.lstName->setCurrentRow(1);
+    lstName(window)->setCurrentRow(1);
 
     Expectations expected = ordinaryOfficerShown();
     expected.insert(changes);
@@ -484,10 +479,10 @@ void tst_window::saveWritesArchiveAndKeepsWindow()
     WindowFixture fixture;
     const OfficerDetail ordinary = WindowFixture::ordinaryOfficer();
     frmVELMO &window = fixture.open({{ordinary, ordinary, ordinary}});
-    window.lstName->setCurrentRow(2);
+    lstName(window)->setCurrentRow(2);
     fixture.platform().writeFile(QStringLiteral("taiki.kvx"), QByteArray(5000, 'x'));
 
-    QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    QTest::mouseClick(button(window, "btnSave"), Qt::LeftButton);
 
     QCOMPARE(fixture.platform().messages.size(), 1);
     QCOMPARE(fixture.platform().messages[0].prompt, QStringLiteral("保存が完了しました。"));
@@ -497,7 +492,7 @@ void tst_window::saveWritesArchiveAndKeepsWindow()
     QCOMPARE(written.size(), 1);
     QCOMPARE(written[0].Data, WindowFixture::block({ordinary, ordinary, ordinary}));
     QVERIFY(window.isVisible());
-    QCOMPARE(window.lstName->currentRow(), 2);
+    QCOMPARE(lstName(window)->currentRow(), 2);
     QCOMPARE(GVar_OfficerNo, 2);
 }
 
@@ -509,7 +504,7 @@ void tst_window::failedSaveKeepsWindowAndData()
     const QList<ScenarioData> held = GVar_Scenario;
     fixture.platform().writeFault = TestPlatform::WriteFault::NoRoom;
 
-    QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    QTest::mouseClick(button(window, "btnSave"), Qt::LeftButton);
 
     QCOMPARE(fixture.platform().messages.size(), 1);
     QCOMPARE(fixture.platform().messages[0].style, 16);
@@ -521,7 +516,7 @@ void tst_window::failedSaveKeepsWindowAndData()
 
     // Once the fault is gone the same work saves.
     fixture.platform().writeFault = TestPlatform::WriteFault::None;
-    QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    QTest::mouseClick(button(window, "btnSave"), Qt::LeftButton);
     QCOMPARE(fixture.platform().messages.size(), 2);
     QCOMPARE(fixture.platform().messages[1].prompt, QStringLiteral("保存が完了しました。"));
 }
@@ -531,10 +526,10 @@ void tst_window::exitButtonClosesAndErases()
     WindowFixture fixture;
     frmVELMO &window = fixture.open({{WindowFixture::ordinaryOfficer()}});
     // Unsaved work is dropped without a question.
-    window.txtPrsData[0]->setText(QStringLiteral("99"));
+    txtPrsData(window, 0)->setText(QStringLiteral("99"));
     const QByteArray before = fixture.platform().readFile(QStringLiteral("taiki.kvx"));
 
-    QTest::mouseClick(window.btnExit, Qt::LeftButton);
+    QTest::mouseClick(button(window, "btnExit"), Qt::LeftButton);
 
     QVERIFY(!window.isVisible());
     QVERIFY(GVar_Scenario.isEmpty());
@@ -592,8 +587,8 @@ void tst_window::failingHandlerReportsAndKeepsWindow()
     const QList<ScenarioData> held = GVar_Scenario;
 
     if (action == "select") {
-        window.lstName->addItem(QStringLiteral("003 - "));
-        window.lstName->setCurrentRow(2);
+        lstName(window)->addItem(QStringLiteral("003 - "));
+        lstName(window)->setCurrentRow(2);
     } else {
         GVar_OfficerNo = 2;
         QWidget *control = window.findChild<QWidget *>(action);
@@ -629,7 +624,7 @@ void tst_window::failingHandlerReportsAndKeepsWindow()
     QCOMPARE(GVar_Scenario, held);
 
     // Choosing a real officer again puts everything right.
-    window.lstName->setCurrentRow(1);
+    lstName(window)->setCurrentRow(1);
     QCOMPARE(GVar_OfficerNo, 1);
     QCOMPARE(shownStates(window), ordinaryOfficerShown());
     QCOMPARE(fixture.platform().messages.size(), reported);
@@ -646,22 +641,23 @@ void tst_window::selectingEveryRandomOfficerThenSavingWritesSameBytes()
 
     WindowFixture fixture;
     frmVELMO &window = fixture.open(blocks);
+    QListWidget *list = lstName(window);
     for (int s = 0; s < blocks.size(); ++s) {
-        window.cmbScenario->setCurrentIndex(s);
-        const int count = window.lstName->count();
+        cmbScenario(window)->setCurrentIndex(s);
+        const int count = list->count();
         QCOMPARE(count, int(blocks[s].Data.size() / 70));
         // Forward, then backward, so each officer follows a different one.
         for (int row = 0; row < count; ++row) {
-            QListWidgetItem *line = window.lstName->item(row);
-            window.lstName->scrollToItem(line);
-            QTest::mouseClick(window.lstName->viewport(), Qt::LeftButton, {},
-                window.lstName->visualItemRect(line).center());
+            QListWidgetItem *line = list->item(row);
+            list->scrollToItem(line);
+            QTest::mouseClick(
+                list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
             QCOMPARE(GVar_OfficerNo, row);
         }
         for (int row = count - 1; row >= 0; --row)
-            window.lstName->setCurrentRow(row);
+            list->setCurrentRow(row);
     }
-    QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    QTest::mouseClick(button(window, "btnSave"), Qt::LeftButton);
 
     QCOMPARE(fixture.platform().messages.size(), 1);
     const BlockList written = fixture.writtenBlocks();
@@ -677,12 +673,13 @@ void tst_window::showingOfficerOfFullScenarioIsQuick()
     QRandomGenerator random(999);
     WindowFixture fixture;
     frmVELMO &window = fixture.open(BlockList {BlockData {randomBlock(random, 999)}});
-    QCOMPARE(window.lstName->count(), 999);
+    QListWidget *list = lstName(window);
+    QCOMPARE(list->count(), 999);
 
     QElapsedTimer clock;
     clock.start();
     for (int row = 0; row < 999; ++row)
-        window.lstName->setCurrentRow(row);
+        list->setCurrentRow(row);
     QVERIFY(clock.elapsed() < 999 * 20);
 }
 

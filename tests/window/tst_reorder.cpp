@@ -1,4 +1,5 @@
 #include "RosterFixture.h"
+#include "WindowControls.h"
 
 #include "scenario/Globals.h"
 #include "window/frmVELMO.h"
@@ -28,13 +29,13 @@ static QPushButton *button(frmVELMO &window, Button which)
 {
     switch (which) {
     case Up:
-        return window.btnMoveUp;
+        return button(window, "btnMoveUp");
     case Up10:
-        return window.btnMoveUp10;
+        return button(window, "btnMoveUp10");
     case Down:
-        return window.btnMoveDown;
+        return button(window, "btnMoveDown");
     case Down10:
-        return window.btnMoveDown10;
+        return button(window, "btnMoveDown10");
     }
     return nullptr;
 }
@@ -119,9 +120,9 @@ void ReorderTest::downTenThenUpTenRestoresTheOrder()
     frmVELMO &window = fixture.start({officers});
     fixture.clickLine(12);
 
-    window.btnMoveDown10->click();
+    button(window, "btnMoveDown10")->click();
     QCOMPARE(GVar_OfficerNo, 22);
-    window.btnMoveUp10->click();
+    button(window, "btnMoveUp10")->click();
     fixture.expectRoster({officers}, 0, 12);
 }
 
@@ -131,11 +132,11 @@ void ReorderTest::moveInSecondScenarioIsSaved()
     const RosterFixture::Roster first = RosterFixture::roster(5);
     const RosterFixture::Roster second = RosterFixture::roster(5, 100);
     frmVELMO &window = fixture.start({first, second});
-    window.cmbScenario->setCurrentIndex(1);
+    cmbScenario(window)->setCurrentIndex(1);
     fixture.clickLine(4);
 
-    window.btnMoveUp->click();
-    window.btnMoveUp->click();
+    button(window, "btnMoveUp")->click();
+    button(window, "btnMoveUp")->click();
 
     RosterFixture::Roster expected = second;
     expected.move(4, 2);

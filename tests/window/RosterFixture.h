@@ -1,9 +1,8 @@
 #pragma once
 
-#include "support/TestPlatform.h"
+#include "RosterData.h"
 
 #include "codec/BlockData.h"
-#include "scenario/Records.h"
 
 #include <QList>
 #include <QString>
@@ -15,31 +14,17 @@ class frmVELMO;
 
 // A running editor on a small archive of our own: each scenario a list of officers with
 // distinctive bytes everywhere, the hidden ones included.
-class RosterFixture
+class RosterFixture : public RosterData
 {
 public:
-    using Roster = QList<OfficerDetail>;
-
     RosterFixture();
     ~RosterFixture();
-
-    // An officer whose every byte follows from seed, named sei and mei.
-    static OfficerDetail officer(int seed, const QString &sei, const QString &mei);
-    // A number in full-width digits, two bytes each in a name (at most three of them).
-    static QString wideNumber(int number);
-    // count officers with the surname "武将" and their seed as given name, seeds from firstSeed.
-    static Roster roster(int count, int firstSeed = 1);
-
-    static QByteArray block(const Roster &officers);
 
     // Writes the archive of these scenarios as taiki.kvx and starts the program on it.
     frmVELMO &start(const QList<Roster> &scenarios);
 
     // Saves, as the save button does, and decodes what was written.
     BlockList saveAndReadBack();
-
-    // The current scenario's officers as held in memory.
-    static Roster heldRoster(int scenario);
 
     // Chooses a line as the user's click does.
     void clickLine(int row);

@@ -1,4 +1,5 @@
 #include "RosterFixture.h"
+#include "WindowControls.h"
 
 #include "roster/NameText.h"
 #include "roster/OfficerList.h"
@@ -22,42 +23,6 @@ RosterFixture::~RosterFixture()
 {
     m_window.reset();
     m_platform.reset();
-}
-
-OfficerDetail RosterFixture::officer(int seed, const QString &sei, const QString &mei)
-{
-    QRandomGenerator random {quint32(seed)};
-    QByteArray bytes(70, '\0');
-    for (char &byte : bytes)
-        byte = char(random.bounded(256));
-    OfficerDetail detail = Fnc_ReadDetail(bytes, 0);
-    storeSurname(detail.NameData, sei);
-    storeGivenName(detail.NameData, mei);
-    return detail;
-}
-
-QString RosterFixture::wideNumber(int number)
-{
-    QString digits = QString::number(number);
-    for (QChar &digit : digits)
-        digit = QChar(char16_t(digit.unicode() - u'0' + u'０'));
-    return digits;
-}
-
-RosterFixture::Roster RosterFixture::roster(int count, int firstSeed)
-{
-    Roster officers;
-    for (int seed = firstSeed; seed < firstSeed + count; ++seed)
-        officers.append(officer(seed, QStringLiteral("武将"), wideNumber(seed)));
-    return officers;
-}
-
-QByteArray RosterFixture::block(const Roster &officers)
-{
-    QByteArray bytes(70 * officers.size(), '\0');
-    for (qsizetype i = 0; i < officers.size(); ++i)
-        Sub_PutDetail(bytes, officers.at(i), qint32(i));
-    return bytes;
 }
 
 frmVELMO &RosterFixture::start(const QList<Roster> &scenarios)
@@ -84,18 +49,9 @@ BlockList RosterFixture::saveAndReadBack()
     return codec.DecodeLS11(m_platform->readFile(QStringLiteral("taiki.kvx")));
 }
 
-RosterFixture::Roster RosterFixture::heldRoster(int scenario)
-{
-    const ScenarioData &data = GVar_Scenario.at(scenario);
-    Roster officers;
-    for (qsizetype i = 0; i < data.AppData.size(); ++i)
-        officers.append({data.AppData.at(i), data.PrsData.at(i), data.NameData.at(i)});
-    return officers;
-}
-
 void RosterFixture::clickLine(int row)
 {
-    QListWidget *list = m_window->lstName;
+    QListWidget *list = lstName(*m_window);
     list->setCurrentRow(row);
 }
 
@@ -120,7 +76,7 @@ void RosterFixture::expectRoster(const QList<Roster> &scenarios, int shown, int 
         lines.append(officerLine(qint32(i), expected.at(i).NameData));
     QCOMPARE(listLines(*m_window), lines);
 
-    QListWidget *list = m_window->lstName;
+    QListWidget *list = lstName(*m_window);
     QCOMPARE(list->currentRow(), selected);
     QCOMPARE(list->selectedItems(), QList<QListWidgetItem *> {list->item(selected)});
     QVERIFY(list->viewport()->rect().intersects(list->visualItemRect(list->item(selected))));
@@ -135,7 +91,7 @@ void RosterFixture::expectRoster(const QList<Roster> &scenarios, int shown, int 
 
 QString shownYearAndFace(const frmVELMO &window)
 {
-    return window.txtAppData[0]->text() + u' ' + window.txtPrsData[28]->text();
+    return txtAppData(window, 0)->text() + u' ' + txtPrsData(window, 28)->text();
 }
 
 QString yearAndFace(const OfficerDetail &officer)
@@ -147,15 +103,17 @@ QString yearAndFace(const OfficerDetail &officer)
 QStringList listLines(const frmVELMO &window)
 {
     QStringList lines;
-    for (int row = 0; row < window.lstName->count(); ++row)
-        lines.append(window.lstName->item(row)->text());
+    const QListWidget *list = lstName(window);
+    for (int row = 0; row < list->count(); ++row)
+        lines.append(list->item(row)->text());
     return lines;
 }
 
 QList<QListWidgetItem *> listItems(const frmVELMO &window)
 {
     QList<QListWidgetItem *> items;
-    for (int row = 0; row < window.lstName->count(); ++row)
-        items.append(window.lstName->item(row));
+    const QListWidget *list = lstName(window);
+    for (int row = 0; row < list->count(); ++row)
+        items.append(list->item(row));
     return items;
 }

@@ -1,4 +1,5 @@
 #include "RosterFixture.h"
+#include "WindowControls.h"
 
 #include "roster/OfficerList.h"
 #include "scenario/Globals.h"
@@ -30,7 +31,8 @@ private:
 
 int RegisterDeleteTest::firstVisibleRow(const frmVELMO &window)
 {
-    return window.lstName->indexAt(window.lstName->viewport()->rect().topLeft()).row();
+    const QListWidget *list = lstName(window);
+    return list->indexAt(list->viewport()->rect().topLeft()).row();
 }
 
 void RegisterDeleteTest::registerAppendsTheDefaultOfficer()
@@ -39,13 +41,13 @@ void RegisterDeleteTest::registerAppendsTheDefaultOfficer()
     const RosterFixture::Roster first = RosterFixture::roster(3);
     const RosterFixture::Roster second = RosterFixture::roster(11, 20);
     frmVELMO &window = fixture.start({first, second});
-    window.cmbScenario->setCurrentIndex(1);
+    cmbScenario(window)->setCurrentIndex(1);
     const QList<QListWidgetItem *> before = listItems(window);
 
-    window.btnRegist->click();
+    button(window, "btnRegist")->click();
 
     QCOMPARE(listItems(window).mid(0, 11), before);
-    QCOMPARE(window.lstName->item(11)->text(), QStringLiteral("012 - 新規武将"));
+    QCOMPARE(lstName(window)->item(11)->text(), QStringLiteral("012 - 新規武将"));
     QVERIFY(fixture.platform().messages.isEmpty());
 
     OfficerDetail fresh;
@@ -65,16 +67,16 @@ void RegisterDeleteTest::registerStopsAt999()
     RosterFixture fixture;
     frmVELMO &window = fixture.start({RosterFixture::roster(998)});
 
-    window.btnRegist->click();
-    QCOMPARE(window.lstName->count(), 999);
-    QCOMPARE(window.lstName->item(998)->text(), QStringLiteral("999 - 新規武将"));
+    button(window, "btnRegist")->click();
+    QCOMPARE(lstName(window)->count(), 999);
+    QCOMPARE(lstName(window)->item(998)->text(), QStringLiteral("999 - 新規武将"));
     QCOMPARE(GVar_OfficerNo, 998);
     QVERIFY(fixture.platform().messages.isEmpty());
 
-    window.btnRegist->click();
+    button(window, "btnRegist")->click();
     fixture.expectMessages({{QStringLiteral("これ以上登録できません。"), vbExclamation,
         QStringLiteral("処理エラー")}});
-    QCOMPARE(window.lstName->count(), 999);
+    QCOMPARE(lstName(window)->count(), 999);
     QCOMPARE(GVar_Scenario.at(0).AppData.size(), 999);
     QCOMPARE(GVar_Scenario.at(0).PrsData.size(), 999);
     QCOMPARE(GVar_Scenario.at(0).NameData.size(), 999);
@@ -103,10 +105,10 @@ void RegisterDeleteTest::deleteSelectsTheFollowingOfficer()
     const RosterFixture::Roster other = RosterFixture::roster(4, 200);
     const RosterFixture::Roster officers = RosterFixture::roster(count);
     frmVELMO &window = fixture.start({other, officers});
-    window.cmbScenario->setCurrentIndex(1);
+    cmbScenario(window)->setCurrentIndex(1);
     fixture.clickLine(deleted);
 
-    window.btnDelete->click();
+    button(window, "btnDelete")->click();
 
     RosterFixture::Roster expected = officers;
     expected.removeAt(deleted);
@@ -120,9 +122,9 @@ void RegisterDeleteTest::deleteStopsAtOne()
     const RosterFixture::Roster officers = RosterFixture::roster(2);
     frmVELMO &window = fixture.start({officers});
 
-    window.btnDelete->click();
+    button(window, "btnDelete")->click();
     QVERIFY(fixture.platform().messages.isEmpty());
-    window.btnDelete->click();
+    button(window, "btnDelete")->click();
 
     fixture.expectMessages({{QStringLiteral("これ以上削除できません。"), vbExclamation,
         QStringLiteral("処理エラー")}});
@@ -135,14 +137,14 @@ void RegisterDeleteTest::deleteKeepsTheScrollPosition()
 {
     RosterFixture fixture;
     frmVELMO &window = fixture.start({RosterFixture::roster(200)});
-    QListWidget *list = window.lstName;
+    QListWidget *list = lstName(window);
     fixture.clickLine(60);
     list->scrollToItem(list->item(50), QAbstractItemView::PositionAtTop);
     const int top = firstVisibleRow(window);
     QVERIFY(top > 0);
     QVERIFY(list->visualItemRect(list->item(60)).bottom() < list->viewport()->height());
 
-    window.btnDelete->click();
+    button(window, "btnDelete")->click();
 
     QCOMPARE(firstVisibleRow(window), top);
     QCOMPARE(list->currentRow(), 60);
@@ -154,11 +156,11 @@ void RegisterDeleteTest::deleteLastWithListAtTop()
 {
     RosterFixture fixture;
     frmVELMO &window = fixture.start({RosterFixture::roster(100)});
-    QListWidget *list = window.lstName;
+    QListWidget *list = lstName(window);
     fixture.clickLine(99);
     list->scrollToTop();
 
-    window.btnDelete->click();
+    button(window, "btnDelete")->click();
 
     QCOMPARE(list->count(), 99);
     QCOMPARE(list->currentRow(), 98);

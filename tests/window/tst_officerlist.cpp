@@ -1,4 +1,5 @@
 #include "RosterFixture.h"
+#include "WindowControls.h"
 
 #include "roster/NameText.h"
 #include "roster/OfficerList.h"
@@ -18,8 +19,6 @@ class OfficerListTest : public QObject
     Q_OBJECT
 
 private slots:
-    void lineFormat_data();
-    void lineFormat();
     void openingShowsFirstScenario();
     void choosingScenarioSelectsItsFirstOfficer();
     void scenarioMissingFromArchiveIsRefused();
@@ -49,51 +48,11 @@ QList<RosterFixture::Roster> OfficerListTest::namedScenario(const QStringList &n
 // A click on the line, then the double-click on it.
 void OfficerListTest::doubleClick(frmVELMO &window, int row)
 {
-    QWidget *viewport = window.lstName->viewport();
-    const QPoint at = window.lstName->visualItemRect(window.lstName->item(row)).center();
+    QListWidget *list = lstName(window);
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QWidget *viewport = list->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-}
-
-void OfficerListTest::lineFormat_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QList<int>>("codes");
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("prefix");
-
-    const QList<int> plain {0x9056, 0x8B4B, 0, 0x9590, 0x8FAB, 0};
-    QTest::newRow("first") << 0 << plain << QStringLiteral("001 - 新規武将") << 6;
-    QTest::newRow("tenth") << 9 << plain << QStringLiteral("010 - 新規武将") << 6;
-    QTest::newRow("hundredth") << 99 << plain << QStringLiteral("100 - 新規武将") << 6;
-    QTest::newRow("999th") << 998 << plain << QStringLiteral("999 - 新規武将") << 6;
-    QTest::newRow("beyond 999 the number grows")
-        << 999 << plain << QStringLiteral("1000 - 新規武将") << 7;
-    QTest::newRow("four-character surname")
-        << 0 << QList<int> {0xEC8C, 0xEC8D, 0xEC8E, 0x9590, 0x8FAB, 0}
-        << QStringLiteral("001 - 雪柳堂筒武将") << 6;
-    QTest::newRow("no surname") << 4 << QList<int> {0, 0, 0, 0x9590, 0x8FAB, 0}
-                                << QStringLiteral("005 - 武将") << 6;
-    QTest::newRow("no name at all")
-        << 4 << QList<int> {0, 0, 0, 0, 0, 0} << QStringLiteral("005 - ") << 6;
-}
-
-void OfficerListTest::lineFormat()
-{
-    QFETCH(int, index);
-    QFETCH(QList<int>, codes);
-    QFETCH(QString, line);
-    QFETCH(int, prefix);
-
-    NameData name;
-    name.Sei1 = codes[0];
-    name.Sei2 = codes[1];
-    name.Sei3 = codes[2];
-    name.Mei1 = codes[3];
-    name.Mei2 = codes[4];
-    name.Mei3 = codes[5];
-    QCOMPARE(officerLine(index, name), line);
-    QCOMPARE(linePrefixLength(line), prefix);
 }
 
 void OfficerListTest::openingShowsFirstScenario()
@@ -103,14 +62,14 @@ void OfficerListTest::openingShowsFirstScenario()
     frmVELMO &window = fixture.start({first, RosterFixture::roster(3, 50)});
 
     QCOMPARE(GVar_ScenarioNo, 0);
-    QCOMPARE(window.cmbScenario->currentIndex(), 0);
+    QCOMPARE(cmbScenario(window)->currentIndex(), 0);
     const QStringList lines = listLines(window);
     QCOMPARE(lines.size(), 12);
     QCOMPARE(lines.first(), QStringLiteral("001 - 武将１"));
     QCOMPARE(lines.at(11), QStringLiteral("012 - 武将１２"));
-    QCOMPARE(window.lstName->currentRow(), 0);
+    QCOMPARE(lstName(window)->currentRow(), 0);
     QCOMPARE(GVar_OfficerNo, 0);
-    QVERIFY(window.lstName->uniformItemSizes());
+    QVERIFY(lstName(window)->uniformItemSizes());
     QVERIFY(fixture.platform().messages.isEmpty());
 }
 
@@ -122,20 +81,20 @@ void OfficerListTest::choosingScenarioSelectsItsFirstOfficer()
     fixture.clickLine(4);
     QCOMPARE(GVar_OfficerNo, 4);
 
-    window.cmbScenario->setCurrentIndex(1);
+    cmbScenario(window)->setCurrentIndex(1);
     QCOMPARE(GVar_ScenarioNo, 1);
     QCOMPARE(shownYearAndFace(window), yearAndFace(RosterFixture::heldRoster(1).first()));
     QCOMPARE(listLines(window),
         (QStringList {QStringLiteral("001 - 武将５０"), QStringLiteral("002 - 武将５１"),
             QStringLiteral("003 - 武将５２")}));
-    QCOMPARE(window.lstName->currentRow(), 0);
+    QCOMPARE(lstName(window)->currentRow(), 0);
     QCOMPARE(GVar_OfficerNo, 0);
 
     // The selection of the first visit is forgotten.
-    window.cmbScenario->setCurrentIndex(0);
+    cmbScenario(window)->setCurrentIndex(0);
     QCOMPARE(GVar_ScenarioNo, 0);
-    QCOMPARE(window.lstName->count(), 6);
-    QCOMPARE(window.lstName->currentRow(), 0);
+    QCOMPARE(lstName(window)->count(), 6);
+    QCOMPARE(lstName(window)->currentRow(), 0);
     QCOMPARE(GVar_OfficerNo, 0);
     QVERIFY(fixture.platform().messages.isEmpty());
 }
@@ -144,18 +103,18 @@ void OfficerListTest::scenarioMissingFromArchiveIsRefused()
 {
     RosterFixture fixture;
     frmVELMO &window = fixture.start({RosterFixture::roster(6), RosterFixture::roster(3, 50)});
-    window.cmbScenario->setCurrentIndex(1);
+    cmbScenario(window)->setCurrentIndex(1);
     fixture.clickLine(2);
     const QStringList before = listLines(window);
 
-    window.cmbScenario->setCurrentIndex(4);
+    cmbScenario(window)->setCurrentIndex(4);
 
     fixture.expectMessages({{QStringLiteral("このシナリオのデータはありません。"), vbExclamation,
         QStringLiteral("処理エラー")}});
-    QCOMPARE(window.cmbScenario->currentIndex(), 1);
+    QCOMPARE(cmbScenario(window)->currentIndex(), 1);
     QCOMPARE(GVar_ScenarioNo, 1);
     QCOMPARE(listLines(window), before);
-    QCOMPARE(window.lstName->currentRow(), 2);
+    QCOMPARE(lstName(window)->currentRow(), 2);
     QCOMPARE(GVar_OfficerNo, 2);
 }
 
@@ -195,11 +154,11 @@ void OfficerListTest::searchFolding()
     RosterFixture fixture;
     frmVELMO &window
         = fixture.start(namedScenario({QStringLiteral("柚木"), name, QStringLiteral("楠見")}));
-    window.txtSearch->setText(search);
-    window.btnSearch->click();
+    txtSearch(window)->setText(search);
+    button(window, "btnSearch")->click();
 
     QCOMPARE(shownYearAndFace(window), yearAndFace(RosterFixture::heldRoster(0).at(found ? 1 : 0)));
-    QCOMPARE(window.lstName->currentRow(), found ? 1 : 0);
+    QCOMPARE(lstName(window)->currentRow(), found ? 1 : 0);
     QCOMPARE(GVar_OfficerNo, found ? 1 : 0);
     QVERIFY(fixture.platform().messages.isEmpty());
 }
@@ -212,28 +171,28 @@ void OfficerListTest::searchStepsThroughMatches()
     names[4] = QStringLiteral("霞野");
     RosterFixture fixture;
     frmVELMO &window = fixture.start(namedScenario(names));
-    window.txtSearch->setText(QStringLiteral("藍"));
+    txtSearch(window)->setText(QStringLiteral("藍"));
 
     fixture.clickLine(5);
-    window.btnSearch->click();
+    button(window, "btnSearch")->click();
     QCOMPARE(GVar_OfficerNo, 7);
-    window.btnSearch->click();
+    button(window, "btnSearch")->click();
     QCOMPARE(GVar_OfficerNo, 2);
-    window.btnSearch->click();
+    button(window, "btnSearch")->click();
     QCOMPARE(GVar_OfficerNo, 7);
 
     // From the last line the search starts at the top.
     fixture.clickLine(9);
-    window.btnSearch->click();
+    button(window, "btnSearch")->click();
     QCOMPARE(GVar_OfficerNo, 2);
 
     // The only match stays selected.
-    window.txtSearch->setText(QStringLiteral("霞"));
-    window.btnSearch->click();
+    txtSearch(window)->setText(QStringLiteral("霞"));
+    button(window, "btnSearch")->click();
     QCOMPARE(GVar_OfficerNo, 4);
-    window.btnSearch->click();
+    button(window, "btnSearch")->click();
     QCOMPARE(GVar_OfficerNo, 4);
-    QCOMPARE(window.lstName->currentRow(), 4);
+    QCOMPARE(lstName(window)->currentRow(), 4);
     QVERIFY(fixture.platform().messages.isEmpty());
 }
 
@@ -244,14 +203,14 @@ void OfficerListTest::searchFindingNothingChangesNothing()
         namedScenario({QStringLiteral("柚木"), QStringLiteral("椿原"), QStringLiteral("楠見")}));
     fixture.clickLine(1);
 
-    window.txtSearch->setText(QStringLiteral("霞野"));
-    window.btnSearch->click();
-    QCOMPARE(window.lstName->currentRow(), 1);
+    txtSearch(window)->setText(QStringLiteral("霞野"));
+    button(window, "btnSearch")->click();
+    QCOMPARE(lstName(window)->currentRow(), 1);
     QCOMPARE(GVar_OfficerNo, 1);
 
-    window.txtSearch->clear();
-    window.btnSearch->click();
-    QCOMPARE(window.lstName->currentRow(), 1);
+    txtSearch(window)->clear();
+    button(window, "btnSearch")->click();
+    QCOMPARE(lstName(window)->currentRow(), 1);
     QVERIFY(fixture.platform().messages.isEmpty());
 }
 
@@ -260,15 +219,15 @@ void OfficerListTest::enterInSearchBoxSearches()
     RosterFixture fixture;
     frmVELMO &window = fixture.start(
         namedScenario({QStringLiteral("柚木"), QStringLiteral("椿原"), QStringLiteral("楠見")}));
-    window.txtSearch->setText(QStringLiteral("楠"));
-    QTest::keyClick(window.txtSearch, Qt::Key_Left);
+    txtSearch(window)->setText(QStringLiteral("楠"));
+    QTest::keyClick(txtSearch(window), Qt::Key_Left);
     QCOMPARE(GVar_OfficerNo, 0);
-    QTest::keyClick(window.txtSearch, Qt::Key_Return);
+    QTest::keyClick(txtSearch(window), Qt::Key_Return);
     QCOMPARE(GVar_OfficerNo, 2);
-    window.txtSearch->setText(QStringLiteral("柚"));
-    QTest::keyClick(window.txtSearch, Qt::Key_Enter);
+    txtSearch(window)->setText(QStringLiteral("柚"));
+    QTest::keyClick(txtSearch(window), Qt::Key_Enter);
     QCOMPARE(GVar_OfficerNo, 0);
-    QCOMPARE(window.txtSearch->text(), QStringLiteral("柚"));
+    QCOMPARE(txtSearch(window)->text(), QStringLiteral("柚"));
 }
 
 void OfficerListTest::rename_data()
@@ -319,7 +278,7 @@ void OfficerListTest::rename()
 
     doubleClick(window, 1);
 
-    QCOMPARE(window.lstName->item(1)->text(), line);
+    QCOMPARE(lstName(window)->item(1)->text(), line);
     const NameData &name = GVar_Scenario.at(0).NameData.at(1);
     QCOMPARE(
         (QList<int> {name.Sei1, name.Sei2, name.Sei3, name.Mei1, name.Mei2, name.Mei3}), codes);
@@ -331,7 +290,7 @@ void OfficerListTest::rename()
     QCOMPARE(name, expected);
     QCOMPARE(GVar_Scenario.at(0).AppData.at(1), officers.at(1).AppData);
     QCOMPARE(GVar_Scenario.at(0).PrsData.at(1), officers.at(1).PrsData);
-    QCOMPARE(window.lstName->currentRow(), 1);
+    QCOMPARE(lstName(window)->currentRow(), 1);
     QCOMPARE(GVar_OfficerNo, 1);
     QVERIFY(fixture.platform().messages.isEmpty());
 }
@@ -372,7 +331,7 @@ void OfficerListTest::linesBeyond999KeepTheirNumbers()
     fixture.clickLine(1000);
     fixture.platform().inputAnswers << QStringLiteral("柚木") << QStringLiteral("晴臣");
     window.roster().lstName_DblClick();
-    QCOMPARE(window.lstName->item(1000)->text(), QStringLiteral("1001 - 柚木晴臣"));
+    QCOMPARE(lstName(window)->item(1000)->text(), QStringLiteral("1001 - 柚木晴臣"));
 
     const OfficerDetail incoming
         = RosterFixture::officer(99, QStringLiteral("霞野"), QStringLiteral("宗継"));
@@ -380,16 +339,16 @@ void OfficerListTest::linesBeyond999KeepTheirNumbers()
     fixture.platform().fileDialogAnswers.enqueue(
         {FileDialogAnswer::Chosen, fixture.platform().path(QStringLiteral("in.kvz")), {}});
     fixture.clickLine(999);
-    window.btnImport->click();
-    QCOMPARE(window.lstName->item(999)->text(), QStringLiteral("1000 - 霞野宗継"));
+    button(window, "btnImport")->click();
+    QCOMPARE(lstName(window)->item(999)->text(), QStringLiteral("1000 - 霞野宗継"));
 
     // The space after a four-digit number is part of the number's separator, not of a name.
     fixture.clickLine(0);
-    window.txtSearch->setText(QStringLiteral(" "));
-    window.btnSearch->click();
+    txtSearch(window)->setText(QStringLiteral(" "));
+    button(window, "btnSearch")->click();
     QCOMPARE(GVar_OfficerNo, 0);
-    window.txtSearch->setText(QStringLiteral("晴臣"));
-    window.btnSearch->click();
+    txtSearch(window)->setText(QStringLiteral("晴臣"));
+    button(window, "btnSearch")->click();
     QCOMPARE(GVar_OfficerNo, 1000);
 
     officers[999] = incoming;

@@ -1,4 +1,5 @@
 #include "RosterFixture.h"
+#include "WindowControls.h"
 
 #include "roster/ExchangeFile.h"
 #include "roster/NameText.h"
@@ -23,8 +24,6 @@ private slots:
     void exportOfRegisteredOfficer();
     void exportAndImportAcrossScenarios();
     void exportReplacesFileOfSameName();
-    void fileName_data();
-    void fileName();
     void hostileNameStaysInProgramFolder();
     void failedExportIsReported();
     void importSize_data();
@@ -54,8 +53,8 @@ void ExchangeFileTest::exportOfRegisteredOfficer()
 {
     RosterFixture fixture;
     frmVELMO &window = fixture.start({RosterFixture::roster(3)});
-    window.btnRegist->click();
-    window.btnExport->click();
+    button(window, "btnRegist")->click();
+    button(window, "btnExport")->click();
 
     fixture.expectMessages({exported});
     QByteArray expected(70, '\0');
@@ -75,23 +74,23 @@ void ExchangeFileTest::exportAndImportAcrossScenarios()
     second[1] = RosterFixture::officer(77, QStringLiteral("霞野"), QStringLiteral("宗継"));
     frmVELMO &window = fixture.start({first, second});
 
-    window.cmbScenario->setCurrentIndex(1);
+    cmbScenario(window)->setCurrentIndex(1);
     fixture.clickLine(1);
-    window.btnExport->click();
+    button(window, "btnExport")->click();
     QCOMPARE(fixture.platform().readFile(QStringLiteral("霞野宗継.kvz")),
         RosterFixture::block({second.at(1)}));
 
-    window.cmbScenario->setCurrentIndex(0);
+    cmbScenario(window)->setCurrentIndex(0);
     fixture.clickLine(2);
     fixture.platform().fileDialogAnswers.enqueue(chosen(fixture.platform().path("霞野宗継.kvz")));
-    window.btnImport->click();
+    button(window, "btnImport")->click();
 
     fixture.expectMessages({exported, imported});
     QCOMPARE(fixture.platform().fileDialogFilters,
         QList<QString> {QStringLiteral("MIRTAL武将登場ファイル (*.kvz)")});
     RosterFixture::Roster expected = first;
     expected[2] = second.at(1);
-    QCOMPARE(window.lstName->item(2)->text(), QStringLiteral("003 - 霞野宗継"));
+    QCOMPARE(lstName(window)->item(2)->text(), QStringLiteral("003 - 霞野宗継"));
     fixture.expectRoster({expected, second}, 0, 2);
 }
 
@@ -102,9 +101,9 @@ void ExchangeFileTest::exportReplacesFileOfSameName()
     officers[0] = RosterFixture::officer(5, QStringLiteral("霞野"), QStringLiteral("宗継"));
     officers[2] = RosterFixture::officer(6, QStringLiteral("霞野"), QStringLiteral("宗継"));
     frmVELMO &window = fixture.start({officers});
-    window.btnExport->click();
+    button(window, "btnExport")->click();
     fixture.clickLine(2);
-    window.btnExport->click();
+    button(window, "btnExport")->click();
 
     fixture.expectMessages({exported, exported});
     QCOMPARE(fixture.platform().readFile(QStringLiteral("霞野宗継.kvz")),
@@ -113,38 +112,6 @@ void ExchangeFileTest::exportReplacesFileOfSameName()
                  .entryList({QStringLiteral("*.kvz")}, QDir::Files)
                  .size(),
         1);
-}
-
-void ExchangeFileTest::fileName_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("file");
-
-    QTest::newRow("ordinary") << QStringLiteral("新規武将") << QStringLiteral("新規武将.kvz");
-    QTest::newRow("dots inside stay") << QStringLiteral("a.b") << QStringLiteral("a.b.kvz");
-    QTest::newRow("parent folder") << QStringLiteral("..") << QStringLiteral("__.kvz");
-    QTest::newRow("separators") << QStringLiteral("../a\\b") << QStringLiteral(".._a_b.kvz");
-    QTest::newRow("reserved characters")
-        << QStringLiteral("a:*?\"<>|") << QStringLiteral("a_______.kvz");
-    QTest::newRow("control characters") << QStringLiteral("a\tb\x7f") << QStringLiteral("a_b_.kvz");
-    QTest::newRow("trailing dots and spaces")
-        << QStringLiteral("a. .") << QStringLiteral("a___.kvz");
-    QTest::newRow("inner space stays") << QStringLiteral("a b") << QStringLiteral("a b.kvz");
-    QTest::newRow("empty") << QString() << QStringLiteral("_.kvz");
-    QTest::newRow("device") << QStringLiteral("CON") << QStringLiteral("_CON.kvz");
-    QTest::newRow("device, any case") << QStringLiteral("nul") << QStringLiteral("_nul.kvz");
-    QTest::newRow("numbered device") << QStringLiteral("com1") << QStringLiteral("_com1.kvz");
-    QTest::newRow("device with extension")
-        << QStringLiteral("LPT9.x") << QStringLiteral("_LPT9.x.kvz");
-    QTest::newRow("not a device") << QStringLiteral("CONSOLE") << QStringLiteral("CONSOLE.kvz");
-    QTest::newRow("COM0 is no device") << QStringLiteral("COM0") << QStringLiteral("COM0.kvz");
-}
-
-void ExchangeFileTest::fileName()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, file);
-    QCOMPARE(exchangeFileName(name), file);
 }
 
 void ExchangeFileTest::hostileNameStaysInProgramFolder()
@@ -160,7 +127,7 @@ void ExchangeFileTest::hostileNameStaysInProgramFolder()
     officers[1].NameData.Mei3 = 0;
     frmVELMO &window = fixture.start({officers});
     fixture.clickLine(1);
-    window.btnExport->click();
+    button(window, "btnExport")->click();
 
     fixture.expectMessages({exported});
     const QString name = exportFileName(officers.at(1).NameData);
@@ -178,7 +145,7 @@ void ExchangeFileTest::failedExportIsReported()
     frmVELMO &window = fixture.start({officers});
     fixture.platform().writeFault = TestPlatform::WriteFault::NoRoom;
 
-    window.btnExport->click();
+    button(window, "btnExport")->click();
 
     // The fixed sentence, then why the file could not be written; no completion message.
     QCOMPARE(fixture.platform().messages.size(), 1);
@@ -233,18 +200,18 @@ void ExchangeFileTest::importSize()
     fixture.platform().writeFile(QStringLiteral("in.kvz"), bytes);
     fixture.platform().fileDialogAnswers.enqueue(chosen(fixture.platform().path("in.kvz")));
 
-    window.btnImport->click();
+    button(window, "btnImport")->click();
 
     RosterFixture::Roster expected = officers;
     if (accepted) {
         expected[1] = incoming;
         fixture.expectMessages({imported});
         QCOMPARE(shownYearAndFace(window), yearAndFace(incoming));
-        QCOMPARE(window.lstName->item(1)->text(), QStringLiteral("002 - 霞野宗継"));
+        QCOMPARE(lstName(window)->item(1)->text(), QStringLiteral("002 - 霞野宗継"));
     } else {
         fixture.expectMessages({invalidFile});
         QCOMPARE(shownYearAndFace(window), yearAndFace(officers.at(1)));
-        QCOMPARE(window.lstName->item(1)->text(), officerLine(1, officers.at(1).NameData));
+        QCOMPARE(lstName(window)->item(1)->text(), officerLine(1, officers.at(1).NameData));
     }
     QCOMPARE(RosterFixture::heldRoster(0), expected);
     QCOMPARE(GVar_OfficerNo, 1);
@@ -258,7 +225,7 @@ void ExchangeFileTest::importRefusesFolder()
     QVERIFY(QDir(fixture.platform().programFolder()).mkdir(QStringLiteral("folder.kvz")));
     fixture.platform().fileDialogAnswers.enqueue(chosen(fixture.platform().path("folder.kvz")));
 
-    window.btnImport->click();
+    button(window, "btnImport")->click();
 
     fixture.expectMessages({invalidFile});
     QCOMPARE(RosterFixture::heldRoster(0), officers);
@@ -332,7 +299,7 @@ void ExchangeFileTest::dialog()
         fixture.platform().fileDialogAnswers.enqueue(answer);
     }
 
-    window.btnImport->click();
+    button(window, "btnImport")->click();
 
     fixture.expectMessages(messages);
     QCOMPARE(fixture.platform().fileDialogFilters.size(), dialogs);
