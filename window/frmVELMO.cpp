@@ -369,10 +369,21 @@ frmVELMO::frmVELMO(QWidget *parent)
     createWindowControls();
     connectHandlers();
     m_officerList = std::make_unique<OfficerListView>(lstName, [this] { lstName_Click(); });
-    m_roster = std::make_unique<RosterHandlers>(
-        RosterControls {lstName, txtSearch, btnSearch, btnImport, btnExport, cmbScenario,
-            btnMoveUp10, btnMoveUp, btnMoveDown, btnMoveDown10, btnRegist, btnDelete},
-        *m_officerList);
+    const RosterControls rosterControls {
+        .lstName = lstName,
+        .txtSearch = txtSearch,
+        .btnSearch = btnSearch,
+        .btnImport = btnImport,
+        .btnExport = btnExport,
+        .cmbScenario = cmbScenario,
+        .btnMoveUp10 = btnMoveUp10,
+        .btnMoveUp = btnMoveUp,
+        .btnMoveDown = btnMoveDown,
+        .btnMoveDown10 = btnMoveDown10,
+        .btnRegist = btnRegist,
+        .btnDelete = btnDelete,
+    };
+    m_roster = std::make_unique<RosterHandlers>(rosterControls, *m_officerList);
 }
 
 frmVELMO::~frmVELMO()
