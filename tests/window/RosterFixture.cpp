@@ -1,17 +1,13 @@
 #include "RosterFixture.h"
 #include "WindowControls.h"
 
-#include "roster/NameText.h"
 #include "roster/OfficerList.h"
 #include "scenario/Globals.h"
-#include "scenario/OfficerBlock.h"
 #include "scenario/Taiki.h"
 #include "window/Main.h"
 #include "window/frmVELMO.h"
 
-#include <QLineEdit>
 #include <QListWidget>
-#include <QRandomGenerator>
 #include <QTest>
 
 RosterFixture::RosterFixture()
