@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+class OfficerListView;
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
@@ -12,7 +13,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class OfficerListView;
 class QPushButton;
 class RosterHandlers;
 class SpinButton;
@@ -74,6 +74,7 @@ public:
     void cmbJoutai_Click();
     void cmbSeibetsu_Click();
 
+    // The handlers of the officer list and of the buttons that change the roster.
     RosterHandlers &roster() { return *m_roster; }
 
 protected:
