@@ -1,36 +1,13 @@
 #pragma once
 
-#include "scenario/Records.h"
-
 #include <QString>
 
-#include <array>
 #include <optional>
 
 class SpinButton;
 
-// What the number boxes of the two frames edit: for each box its limits and the number it shows
-// for a stored officer (a year as stored value + 1454, a bit field as its number).
-
-struct NumberLimits
-{
-    qint32 lower;
-    qint32 upper;
-};
-
-inline constexpr int appFieldCount = 3;
-inline constexpr int prsFieldCount = 29;
-
-extern const std::array<NumberLimits, appFieldCount> appLimits;
-extern const std::array<NumberLimits, prsFieldCount> prsLimits;
-
-// The number that box txtAppData(index) / txtPrsData(index) shows for the records.
-qint32 appFieldValue(const AppData &app, int index);
-qint32 prsFieldValue(const PrsData &prs, const NameData &name, int index);
-
-// Stores an accepted number n (within the box's limits) as the box's field.
-void setAppFieldValue(AppData &app, int index, qint32 n);
-void setPrsFieldValue(PrsData &prs, NameData &name, int index, qint32 n);
+// The text of the number boxes of the two frames. Which field each box edits, and its limits,
+// are in scenario/OfficerFields.h.
 
 // A box's text as a signed 32-bit number. Surrounding spaces and a sign are accepted (only a
 // paste can bring them); anything else is not a number.

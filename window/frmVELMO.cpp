@@ -9,9 +9,8 @@
 
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
-#include "scenario/BitField.h"
-#include "scenario/ByteHelpers.h"
 #include "scenario/Globals.h"
+#include "scenario/OfficerFields.h"
 #include "scenario/ShowMessage.h"
 #include "scenario/Taiki.h"
 
@@ -26,6 +25,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,12 +137,12 @@ QLineEdit *makeNumberBox(QWidget *parent, const char *name, int index, const cha
 }
 
 SpinButton *makeSpin(QWidget *parent, const char *name, int index, QLineEdit *box,
-    const NumberLimits &limits, const QRect &geometry, const QString &label)
+    const OfficerField &field, const QRect &geometry)
 {
-    auto *spin = placeMember(
-        new SpinButton(parent), name, index, geometry, label + QStringLiteral(" 増減"));
+    auto *spin = placeMember(new SpinButton(parent), name, index, geometry,
+        fieldCaption(field) + QStringLiteral(" 増減"));
     spin->setBuddy(box);
-    spin->setRange(limits.lower, limits.upper);
+    spin->setRange(field.lower, field.upper);
     return spin;
 }
 
@@ -188,19 +189,11 @@ ScenarioData &shownScenario()
     return GVar_Scenario[GVar_ScenarioNo];
 }
 
-AppData &shownApp()
+OfficerRecords shownOfficer()
 {
-    return shownScenario().AppData[GVar_OfficerNo];
-}
-
-PrsData &shownPrs()
-{
-    return shownScenario().PrsData[GVar_OfficerNo];
-}
-
-NameData &shownName()
-{
-    return shownScenario().NameData[GVar_OfficerNo];
+    ScenarioData &scenario = shownScenario();
+    return {scenario.AppData[GVar_OfficerNo], scenario.PrsData[GVar_OfficerNo],
+        scenario.NameData[GVar_OfficerNo]};
 }
 
 OfficerDetail officerOf(qint32 scenarioNo, qint32 officer)
@@ -215,17 +208,6 @@ OfficerDetail officerOf(qint32 scenarioNo, qint32 officer)
         scenario.AppData.at(officer), scenario.PrsData.at(officer), scenario.NameData.at(officer)};
 }
 
-// Changes the two bytes of the officer's Heika word and joins them again.
-template<typename Change>
-void changeHeika(Change &&change)
-{
-    PrsData &prs = shownPrs();
-    quint8 low = GFnc_GetDwordByte(prs.Heika, 1);
-    quint8 high = GFnc_GetDwordByte(prs.Heika, 2);
-    change(low, high);
-    prs.Heika = qint32(GFnc_GetDword(low, high, 0, 0));
-}
-
 quint8 stateOf(const QAbstractButton *button)
 {
     return button->isChecked() ? 1 : 0;
@@ -234,15 +216,15 @@ quint8 stateOf(const QAbstractButton *button)
 // A rank row keeps exactly one member pressed. Pressing a member releases the others (each
 // release raises the row's handler, which finds this member pressed and stops) and writes its
 // index; releasing the last pressed member presses it again.
-template<std::size_t N, typename Write>
-void rankRowClick(const std::array<QPushButton *, N> &row, int index, Write &&write)
+template<std::size_t N>
+void rankRowClick(const std::array<QPushButton *, N> &row, int index, const OfficerField &field)
 {
     if (row.at(index)->isChecked()) {
         for (std::size_t i = 0; i < N; ++i) {
             if (int(i) != index && row[i]->isChecked())
                 row[i]->setChecked(false);
         }
-        write(quint8(index));
+        setFieldValue(field, shownOfficer(), index);
         return;
     }
     for (const QPushButton *member : row) {
@@ -255,10 +237,12 @@ void rankRowClick(const std::array<QPushButton *, N> &row, int index, Write &&wr
 // Presses the member of a stored code. A code with no member releases the whole row without
 // raising its handler, which would otherwise press a member again and overwrite the code.
 template<std::size_t N>
-void showRank(const std::array<QPushButton *, N> &row, quint8 code)
+void showRank(const std::array<QPushButton *, N> &row, const OfficerField &field,
+    const ConstOfficerRecords &officer)
 {
-    if (code < N) {
-        row[code]->setChecked(true);
+    const qint32 code = fieldValue(field, officer);
+    if (code >= 0 && std::size_t(code) < N) {
+        row[std::size_t(code)]->setChecked(true);
         return;
     }
     for (QPushButton *member : row) {
@@ -268,8 +252,9 @@ void showRank(const std::array<QPushButton *, N> &row, quint8 code)
 }
 
 // Chooses the item of a stored code; a code beyond the items chooses none and writes nothing.
-void showChoice(QComboBox *list, int code)
+void showChoice(QComboBox *list, const OfficerField &field, const ConstOfficerRecords &officer)
 {
+    const qint32 code = fieldValue(field, officer);
     if (code < list->count()) {
         list->setCurrentIndex(code);
         return;
@@ -278,61 +263,114 @@ void showChoice(QComboBox *list, int code)
     list->setCurrentIndex(-1);
 }
 
+void storeChoice(const QComboBox *list, const OfficerField &field)
+{
+    const int chosen = list->currentIndex();
+    if (chosen < 0)
+        return;
+    setFieldValue(field, shownOfficer(), chosen);
+}
+
+void showState(
+    QAbstractButton *button, const OfficerField &field, const ConstOfficerRecords &officer)
+{
+    button->setChecked(fieldValue(field, officer) != 0);
+}
+
+void storeState(const QAbstractButton *button, const OfficerField &field)
+{
+    setFieldValue(field, shownOfficer(), stateOf(button));
+}
+
+void showNumber(QLineEdit *box, const OfficerField &field, const ConstOfficerRecords &officer)
+{
+    box->setText(fieldText(field, fieldValue(field, officer)));
+}
+
+// A box's text within its limits is stored; only pasted text that is no number throws.
+void storeNumber(const QLineEdit *box, const SpinButton &spin, const OfficerField &field)
+{
+    const QString text = box->text();
+    if (GFnc_CheckNumTextBox(text, spin))
+        setFieldValue(field, shownOfficer(), numberOfText(text));
+}
+
+// Where the number boxes stand, row i for box i of the field of the same index; captions and
+// limits come with the field.
 struct AppBoxLayout
 {
     int labelLeft, labelWidth;
-    const char *caption;
     int boxLeft, spinLeft;
     const char *designText;
 };
 
-constexpr std::array<AppBoxLayout, appFieldCount> appBoxLayout {{
-    {180, 600, "登場年", 780, 1380, "9999"},
-    {1950, 450, "居城", 2370, 2970, "999"},
-    {3510, 450, "大名", 3930, 4530, "99999"},
+constexpr std::array<AppBoxLayout, appNumberFields.size()> appBoxLayout {{
+    {180, 600, 780, 1380, "9999"},
+    {1950, 450, 2370, 2970, "999"},
+    {3510, 450, 3930, 4530, "99999"},
 }};
 
 struct PrsBoxLayout
 {
     int boxLeft, boxTop;
     int label;
-    const char *caption;
     int labelLeft, labelTop, labelWidth;
     int spinLeft;
     const char *designText;
 };
 
-constexpr std::array<PrsBoxLayout, prsFieldCount> prsBoxLayout {{
-    {600, 300, 0, "政才", 180, 345, 450, 1201, "999"},
-    {600, 660, 1, "戦才", 180, 705, 450, 1201, "999"},
-    {600, 1020, 2, "知才", 180, 1065, 450, 1201, "999"},
-    {2160, 300, 3, "政熟", 1740, 345, 450, 2761, "9999"},
-    {2160, 660, 4, "戦熟", 1740, 705, 450, 2761, "9999"},
-    {2160, 1020, 5, "智熟", 1740, 1065, 450, 2761, "9999"},
-    {5820, 300, 9, "魅力", 5400, 345, 450, 6421, "999"},
-    {5820, 660, 10, "野望", 5400, 705, 450, 6421, "999"},
-    {600, 3060, 15, "忠誠", 180, 3105, 450, 1200, "999"},
-    {600, 3780, 17, "勲功", 180, 3825, 450, 1200, "999"},
-    {600, 4140, 18, "仕官", 180, 4185, 450, 1201, "999"},
-    {2160, 3060, 19, "大名", 1740, 3105, 450, 2761, "99999"},
-    {2160, 3420, 20, "軍団", 1740, 3465, 450, 2761, "99999"},
-    {2160, 3780, 21, "居城", 1740, 3825, 450, 2761, "999"},
-    {2160, 4140, 22, "内応先", 1560, 4185, 600, 2761, "99999"},
-    {3720, 3420, 24, "兵数", 3300, 3465, 450, 4321, "999"},
-    {3720, 3780, 25, "訓練", 3300, 3825, 450, 4321, "999"},
-    {3720, 4140, 26, "兵忠", 3300, 4185, 450, 4321, "999"},
-    {5280, 3060, 27, "生年", 4860, 3105, 450, 5881, "9999"},
-    {5280, 3420, 28, "血筋", 4860, 3465, 450, 5881, "999"},
-    {5280, 3780, 29, "親顔", 4860, 3825, 450, 5881, "99999"},
-    {5280, 4140, 30, "妻", 4860, 4185, 450, 5881, "999"},
-    {600, 4620, 31, "思考", 180, 4665, 450, 1201, "999"},
-    {600, 4980, 32, "相性", 180, 5025, 450, 1201, "999"},
-    {600, 5340, 33, "義理", 180, 5385, 450, 1201, "999"},
-    {2160, 4620, 35, "独立", 1740, 4665, 450, 2761, "999"},
-    {2160, 4980, 36, "勇猛", 1740, 5025, 450, 2761, "999"},
-    {2160, 5340, 37, "寿命", 1740, 5385, 450, 2761, "999"},
-    {3720, 4620, 39, "顔番号", 3120, 4665, 600, 4321, "99999"},
+constexpr std::array<PrsBoxLayout, prsNumberFields.size()> prsBoxLayout {{
+    {600, 300, 0, 180, 345, 450, 1201, "999"}, // 政才
+    {600, 660, 1, 180, 705, 450, 1201, "999"}, // 戦才
+    {600, 1020, 2, 180, 1065, 450, 1201, "999"}, // 知才
+    {2160, 300, 3, 1740, 345, 450, 2761, "9999"}, // 政熟
+    {2160, 660, 4, 1740, 705, 450, 2761, "9999"}, // 戦熟
+    {2160, 1020, 5, 1740, 1065, 450, 2761, "9999"}, // 智熟
+    {5820, 300, 9, 5400, 345, 450, 6421, "999"}, // 魅力
+    {5820, 660, 10, 5400, 705, 450, 6421, "999"}, // 野望
+    {600, 3060, 15, 180, 3105, 450, 1200, "999"}, // 忠誠
+    {600, 3780, 17, 180, 3825, 450, 1200, "999"}, // 勲功
+    {600, 4140, 18, 180, 4185, 450, 1201, "999"}, // 仕官
+    {2160, 3060, 19, 1740, 3105, 450, 2761, "99999"}, // 大名
+    {2160, 3420, 20, 1740, 3465, 450, 2761, "99999"}, // 軍団
+    {2160, 3780, 21, 1740, 3825, 450, 2761, "999"}, // 居城
+    {2160, 4140, 22, 1560, 4185, 600, 2761, "99999"}, // 内応先
+    {3720, 3420, 24, 3300, 3465, 450, 4321, "999"}, // 兵数
+    {3720, 3780, 25, 3300, 3825, 450, 4321, "999"}, // 訓練
+    {3720, 4140, 26, 3300, 4185, 450, 4321, "999"}, // 兵忠
+    {5280, 3060, 27, 4860, 3105, 450, 5881, "9999"}, // 生年
+    {5280, 3420, 28, 4860, 3465, 450, 5881, "999"}, // 血筋
+    {5280, 3780, 29, 4860, 3825, 450, 5881, "99999"}, // 親顔
+    {5280, 4140, 30, 4860, 4185, 450, 5881, "999"}, // 妻
+    {600, 4620, 31, 180, 4665, 450, 1201, "999"}, // 思考
+    {600, 4980, 32, 180, 5025, 450, 1201, "999"}, // 相性
+    {600, 5340, 33, 180, 5385, 450, 1201, "999"}, // 義理
+    {2160, 4620, 35, 1740, 4665, 450, 2761, "999"}, // 独立
+    {2160, 4980, 36, 1740, 5025, 450, 2761, "999"}, // 勇猛
+    {2160, 5340, 37, 1740, 5385, 450, 2761, "999"}, // 寿命
+    {3720, 4620, 39, 3120, 4665, 600, 4321, "99999"}, // 顔番号
 }};
+
+// A field without its row would get a box at the frame's corner.
+template<typename Layout>
+constexpr bool everyBoxPlaced(const Layout &layout)
+{
+    return std::ranges::all_of(layout, [](const auto &row) { return row.designText != nullptr; });
+}
+static_assert(everyBoxPlaced(appBoxLayout) && everyBoxPlaced(prsBoxLayout));
+
+// The controls of a group stand for the fields of its description, one by one.
+template<typename Controls, std::size_t N>
+constexpr bool oneControlPerField(const std::array<OfficerField, N> &)
+{
+    return std::tuple_size_v<Controls> == N;
+}
+
+template<typename Row>
+constexpr bool oneMemberPerCode(const OfficerField &field)
+{
+    return std::tuple_size_v<Row> == field.names.size();
+}
 
 constexpr int numberBoxWidth = 600;
 constexpr int numberBoxHeight = 270;
@@ -410,11 +448,13 @@ void frmVELMO::createWindowControls()
         new QListWidget(this), "lstName", twips(150, 600, 2115, 7080), QStringLiteral("武将一覧"));
     lstName->setUniformItemSizes(true);
 
-    frmAppData = place(new QGroupBox(QStringLiteral("登場データ"), this), "frmAppData",
-        twips(2400, 600, 6855, 765), QStringLiteral("登場データ"));
+    const QString appCaption = QString::fromUtf8(appFrameCaption);
+    frmAppData = place(
+        new QGroupBox(appCaption, this), "frmAppData", twips(2400, 600, 6855, 765), appCaption);
     createAppFrame();
-    frmPrsData = place(new QGroupBox(QStringLiteral("武将データ"), this), "frmPrsData",
-        twips(2400, 1500, 6855, 6195), QStringLiteral("武将データ"));
+    const QString prsCaption = QString::fromUtf8(prsFrameCaption);
+    frmPrsData = place(
+        new QGroupBox(prsCaption, this), "frmPrsData", twips(2400, 1500, 6855, 6195), prsCaption);
     createPrsFrame();
 
     btnMoveUp10 = makeButton(
@@ -433,15 +473,17 @@ void frmVELMO::createWindowControls()
 
 void frmVELMO::createAppFrame()
 {
-    for (int i = 0; i < appFieldCount; ++i) {
+    static_assert(oneControlPerField<decltype(txtAppData)>(appNumberFields)
+        && oneControlPerField<decltype(updAppData)>(appNumberFields));
+    for (int i = 0; i < int(appNumberFields.size()); ++i) {
+        const OfficerField &field = appNumberFields[i];
         const AppBoxLayout &at = appBoxLayout[i];
-        lblAppData[i] = makeLabel(frmAppData, i, at.caption,
+        lblAppData[i] = makeLabel(frmAppData, i, field.caption,
             twips(at.labelLeft, 345, at.labelWidth, labelHeight), "lblAppData");
-        const QString caption = QString::fromUtf8(at.caption);
         txtAppData[i] = makeNumberBox(frmAppData, "txtAppData", i, at.designText,
-            twips(at.boxLeft, 300, numberBoxWidth, numberBoxHeight), caption);
-        updAppData[i] = makeSpin(frmAppData, "updAppData", i, txtAppData[i], appLimits[i],
-            twips(at.spinLeft, 300, spinWidth, numberBoxHeight), caption);
+            twips(at.boxLeft, 300, numberBoxWidth, numberBoxHeight), fieldCaption(field));
+        updAppData[i] = makeSpin(frmAppData, "updAppData", i, txtAppData[i], field,
+            twips(at.spinLeft, 300, spinWidth, numberBoxHeight));
     }
 }
 
@@ -455,74 +497,83 @@ void frmVELMO::createPrsFrame()
 
 void frmVELMO::createPrsNumberBoxes()
 {
-    for (int i = 0; i < prsFieldCount; ++i) {
+    static_assert(oneControlPerField<decltype(txtPrsData)>(prsNumberFields)
+        && oneControlPerField<decltype(updPrsData)>(prsNumberFields));
+    for (int i = 0; i < int(prsNumberFields.size()); ++i) {
+        const OfficerField &field = prsNumberFields[i];
         const PrsBoxLayout &at = prsBoxLayout[i];
-        lblPrsData[at.label] = makeLabel(frmPrsData, at.label, at.caption,
+        lblPrsData.at(at.label) = makeLabel(frmPrsData, at.label, field.caption,
             twips(at.labelLeft, at.labelTop, at.labelWidth, labelHeight), "lblPrsData");
-        const QString caption = QString::fromUtf8(at.caption);
         txtPrsData[i] = makeNumberBox(frmPrsData, "txtPrsData", i, at.designText,
-            twips(at.boxLeft, at.boxTop, numberBoxWidth, numberBoxHeight), caption);
-        updPrsData[i] = makeSpin(frmPrsData, "updPrsData", i, txtPrsData[i], prsLimits[i],
-            twips(at.spinLeft, at.boxTop, spinWidth, numberBoxHeight), caption);
+            twips(at.boxLeft, at.boxTop, numberBoxWidth, numberBoxHeight), fieldCaption(field));
+        updPrsData[i] = makeSpin(frmPrsData, "updPrsData", i, txtPrsData[i], field,
+            twips(at.spinLeft, at.boxTop, spinWidth, numberBoxHeight));
     }
 }
 
 void frmVELMO::createRankRows()
 {
+    static_assert(oneMemberPerCode<decltype(chkSeiteki)>(rankRowFields[RankRow::Seiteki])
+        && oneMemberPerCode<decltype(chkSenteki)>(rankRowFields[RankRow::Senteki])
+        && oneMemberPerCode<decltype(chkChiteki)>(rankRowFields[RankRow::Chiteki])
+        && oneMemberPerCode<decltype(chkAshigaru)>(rankRowFields[RankRow::Ashigaru])
+        && oneMemberPerCode<decltype(chkKiba)>(rankRowFields[RankRow::Kiba])
+        && oneMemberPerCode<decltype(chkTeppou)>(rankRowFields[RankRow::Teppou])
+        && oneMemberPerCode<decltype(chkSuigun)>(rankRowFields[RankRow::Suigun]));
     // The highest rank stands on the left; a member's index is its rank code.
-    const auto makeRow = [this](auto &row, const char *name, int label, const char *caption,
-                             int labelLeft, int labelTop, int top, int firstLeft,
-                             const char *captions) {
-        lblPrsData[label] = makeLabel(
-            frmPrsData, label, caption, twips(labelLeft, labelTop, 450, labelHeight), "lblPrsData");
+    const auto makeRow = [this](auto &row, const char *name, int label, const OfficerField &field,
+                             int labelLeft, int labelTop, int top, int firstLeft) {
+        lblPrsData[label] = makeLabel(frmPrsData, label, field.caption,
+            twips(labelLeft, labelTop, 450, labelHeight), "lblPrsData");
+        const QStringList letters = fieldNames(field);
         const int count = int(row.size());
         for (int i = 0; i < count; ++i) {
-            const QString rank = QString(QLatin1Char(captions[i]));
+            const QString &rank = letters.at(i);
             const int left = firstLeft + 450 * (count - 1 - i);
             row[i] = makeToggle(frmPrsData, arrayName(name, i), rank, twips(left, top, 450, 210),
-                QString::fromUtf8(caption) + QLatin1Char(' ') + rank);
+                fieldCaption(field) + QLatin1Char(' ') + rank);
         }
     };
-    makeRow(chkSeiteki, "chkSeiteki", 6, "政適", 3300, 345, 330, 3720, "CBA");
-    makeRow(chkSenteki, "chkSenteki", 7, "戦適", 3300, 705, 690, 3720, "CBA");
-    makeRow(chkChiteki, "chkChiteki", 8, "智適", 3300, 1065, 1080, 3720, "CBA");
-    makeRow(chkAshigaru, "chkAshigaru", 11, "足軽", 180, 1545, 1530, 600, "EDCBAS");
-    makeRow(chkKiba, "chkKiba", 12, "騎馬", 180, 1905, 1890, 600, "EDCBAS");
-    makeRow(chkTeppou, "chkTeppou", 13, "鉄砲", 180, 2265, 2250, 600, "EDCBAS");
-    makeRow(chkSuigun, "chkSuigun", 14, "水軍", 180, 2625, 2610, 600, "EDCBAS");
+    makeRow(chkSeiteki, "chkSeiteki", 6, rankRowFields[RankRow::Seiteki], 3300, 345, 330, 3720);
+    makeRow(chkSenteki, "chkSenteki", 7, rankRowFields[RankRow::Senteki], 3300, 705, 690, 3720);
+    makeRow(chkChiteki, "chkChiteki", 8, rankRowFields[RankRow::Chiteki], 3300, 1065, 1080, 3720);
+    makeRow(chkAshigaru, "chkAshigaru", 11, rankRowFields[RankRow::Ashigaru], 180, 1545, 1530, 600);
+    makeRow(chkKiba, "chkKiba", 12, rankRowFields[RankRow::Kiba], 180, 1905, 1890, 600);
+    makeRow(chkTeppou, "chkTeppou", 13, rankRowFields[RankRow::Teppou], 180, 2265, 2250, 600);
+    makeRow(chkSuigun, "chkSuigun", 14, rankRowFields[RankRow::Suigun], 180, 2625, 2610, 600);
 }
 
 void frmVELMO::createToggles()
 {
-    const auto makeSingle = [this](const char *name, const char *caption, int top) {
-        const QString text = QString::fromUtf8(caption);
+    const auto makeSingle = [this](const char *name, const OfficerField &field, int top) {
+        const QString text = fieldCaption(field);
         return makeToggle(frmPrsData, QLatin1String(name), text, twips(3600, top, 600, 270), text);
     };
-    chkTaihou = makeSingle("chkTaihou", "大砲", 1515);
-    chkKitetsu = makeSingle("chkKitetsu", "騎鉄", 1785);
-    chkTekkousen = makeSingle("chkTekkousen", "鉄船", 2055);
+    chkTaihou = makeSingle("chkTaihou", toggleFields[Toggle::Taihou], 1515);
+    chkKitetsu = makeSingle("chkKitetsu", toggleFields[Toggle::Kitetsu], 1785);
+    chkTekkousen = makeSingle("chkTekkousen", toggleFields[Toggle::Tekkousen], 2055);
 
     frmGinou = place(new QGroupBox(QStringLiteral("技能"), frmPrsData), "frmGinou",
         twips(4455, 1440, 1470, 1455), QStringLiteral("技能"));
-    struct Skill
+    struct SkillPlace
     {
         int index;
-        const char *caption;
         int left, top;
     };
-    static constexpr Skill skills[] = {{7, "一喝", 135, 240}, {6, "暗殺", 735, 240},
-        {5, "流出", 135, 510}, {4, "煽動", 735, 510}, {3, "流言", 135, 780}, {2, "弁舌", 735, 780},
-        {1, "焼討", 135, 1050}, {0, "挑発", 735, 1050}};
-    for (const Skill &skill : skills) {
-        const QString caption = QString::fromUtf8(skill.caption);
-        chkGinou[skill.index] = makeToggle(frmGinou, arrayName("chkGinou", skill.index), caption,
+    static_assert(oneControlPerField<decltype(chkGinou)>(skillFields));
+    static constexpr std::array<SkillPlace, skillFields.size()> skills {
+        {{7, 135, 240}, {6, 735, 240}, {5, 135, 510}, {4, 735, 510}, {3, 135, 780}, {2, 735, 780},
+            {1, 135, 1050}, {0, 735, 1050}}};
+    for (const SkillPlace &skill : skills) {
+        const QString caption = fieldCaption(skillFields.at(skill.index));
+        chkGinou.at(skill.index) = makeToggle(frmGinou, arrayName("chkGinou", skill.index), caption,
             twips(skill.left, skill.top, 600, 270), caption);
     }
 
-    static constexpr const char *flags[] = {"会見", "遺恨", "内応", "行動", "？"};
-    static constexpr int flagTops[] = {4620, 4890, 5160, 5415, 5670};
-    for (int i = 0; i < int(chkKaiken.size()); ++i) {
-        const QString caption = QString::fromUtf8(flags[i]);
+    static_assert(oneControlPerField<decltype(chkKaiken)>(kaikenFields));
+    static constexpr std::array<int, kaikenFields.size()> flagTops {4620, 4890, 5160, 5415, 5670};
+    for (int i = 0; i < int(kaikenFields.size()); ++i) {
+        const QString caption = fieldCaption(kaikenFields[i]);
         chkKaiken[i] = placeMember(new QCheckBox(caption, frmPrsData), "chkKaiken", i,
             twips(4920, flagTops[i], 750, 270), caption);
     }
@@ -530,19 +581,23 @@ void frmVELMO::createToggles()
 
 void frmVELMO::createChoiceLists()
 {
-    const auto makeList = [this](const char *name, int label, const char *caption, int labelLeft,
-                              int labelTop, int left, int top, int width) {
-        lblPrsData[label] = makeLabel(
-            frmPrsData, label, caption, twips(labelLeft, labelTop, 450, labelHeight), "lblPrsData");
-        return makeChoiceList(
-            frmPrsData, name, twips(left, top, width, 300), QString::fromUtf8(caption));
+    const auto makeList = [this](const char *name, int label, const OfficerField &field,
+                              int labelLeft, int labelTop, int left, int top, int width) {
+        lblPrsData[label] = makeLabel(frmPrsData, label, field.caption,
+            twips(labelLeft, labelTop, 450, labelHeight), "lblPrsData");
+        return makeChoiceList(frmPrsData, name, twips(left, top, width, 300), fieldCaption(field));
     };
-    cmbHeitai = makeList("cmbHeitai", 23, "兵態", 3300, 3105, 3720, 3045, 735);
-    cmbMibun = makeList("cmbMibun", 16, "身分", 180, 3480, 600, 3420, 930);
-    cmbJoutai = makeList("cmbJoutai", 40, "状態", 3300, 5025, 3720, 4965, 930);
-    cmbSeibetsu = makeList("cmbSeibetsu", 41, "性別", 3300, 5385, 3720, 5340, 735);
-    cmbShokugyou = makeList("cmbShokugyou", 34, "職業", 180, 5745, 600, 5685, 735);
-    cmbKuchou = makeList("cmbKuchou", 38, "口調", 1740, 5745, 2160, 5685, 930);
+    cmbHeitai
+        = makeList("cmbHeitai", 23, choiceFields[Choice::Heitai], 3300, 3105, 3720, 3045, 735);
+    cmbMibun = makeList("cmbMibun", 16, choiceFields[Choice::Mibun], 180, 3480, 600, 3420, 930);
+    cmbJoutai
+        = makeList("cmbJoutai", 40, choiceFields[Choice::Joutai], 3300, 5025, 3720, 4965, 930);
+    cmbSeibetsu
+        = makeList("cmbSeibetsu", 41, choiceFields[Choice::Seibetsu], 3300, 5385, 3720, 5340, 735);
+    cmbShokugyou
+        = makeList("cmbShokugyou", 34, choiceFields[Choice::Shokugyou], 180, 5745, 600, 5685, 735);
+    cmbKuchou
+        = makeList("cmbKuchou", 38, choiceFields[Choice::Kuchou], 1740, 5745, 2160, 5685, 930);
 }
 
 void frmVELMO::connectHandlers()
@@ -574,9 +629,9 @@ void frmVELMO::connectNumberBoxes()
                   SlotGuard::run([this, index, change] { (this->*change)(index); });
               });
           };
-    for (int i = 0; i < appFieldCount; ++i)
+    for (int i = 0; i < int(txtAppData.size()); ++i)
         connectBox(txtAppData[i], i, &frmVELMO::txtAppData_KeyPress, &frmVELMO::txtAppData_Change);
-    for (int i = 0; i < prsFieldCount; ++i)
+    for (int i = 0; i < int(txtPrsData.size()); ++i)
         connectBox(txtPrsData[i], i, &frmVELMO::txtPrsData_KeyPress, &frmVELMO::txtPrsData_Change);
 }
 
@@ -630,14 +685,12 @@ void frmVELMO::Form_Load()
     GVar_ProcName = "Form_Load";
     // Filled with signals blocked and left with no choice: a list's first item must not reach
     // the officer as if the user had chosen it.
-    fillChoices(cmbMibun, choices({"隠居", "大名", "宿老", "家老", "部将", "侍大将", "足軽頭"}));
-    fillChoices(cmbHeitai, choices({"足軽", "騎馬", "鉄砲", "騎鉄"}));
-    fillChoices(cmbShokugyou, choices({"なし", "忍者", "茶人", "剣豪", "僧侶"}));
-    fillChoices(
-        cmbKuchou, choices({"無口", "礼儀", "粗暴", "高貴", "生意気", "威厳", "饒舌", "一般"}));
-    fillChoices(
-        cmbJoutai, choices({"大名", "軍長", "現役", "隠居", "浪人", "姫", "未登場", "死亡"}));
-    fillChoices(cmbSeibetsu, choices({"男", "女"}));
+    fillChoices(cmbMibun, fieldNames(choiceFields[Choice::Mibun]));
+    fillChoices(cmbHeitai, fieldNames(choiceFields[Choice::Heitai]));
+    fillChoices(cmbShokugyou, fieldNames(choiceFields[Choice::Shokugyou]));
+    fillChoices(cmbKuchou, fieldNames(choiceFields[Choice::Kuchou]));
+    fillChoices(cmbJoutai, fieldNames(choiceFields[Choice::Joutai]));
+    fillChoices(cmbSeibetsu, fieldNames(choiceFields[Choice::Seibetsu]));
     fillChoices(cmbScenario,
         choices({"シナリオ1 - 享徳年間", "シナリオ2 - 応仁年間", "シナリオ3 - 永正年間",
             "シナリオ4 - 天文年間", "シナリオ5 - 永禄年間", "シナリオ6 - 天正年間"}));
@@ -683,40 +736,43 @@ void frmVELMO::lstName_Click()
 void frmVELMO::GSub_OutDetail(qint32 officer)
 {
     GVar_ProcName = "GSub_OutDetail";
-    // Every control set here raises its handler, which writes the value straight back.
-    const OfficerDetail shown = officerOf(GVar_ScenarioNo, officer);
-    const PrsData &prs = shown.PrsData;
-    for (int i = 0; i < appFieldCount; ++i)
-        txtAppData[i]->setText(QString::number(appFieldValue(shown.AppData, i)));
-    for (int i = 0; i < prsFieldCount - 1; ++i)
-        txtPrsData[i]->setText(QString::number(prsFieldValue(prs, shown.NameData, i)));
+    // Every control set here raises its handler, which writes the value straight back. The name
+    // record's fields come last.
+    const OfficerDetail detail = officerOf(GVar_ScenarioNo, officer);
+    const ConstOfficerRecords shown = recordsOf(detail);
+    for (std::size_t i = 0; i < appNumberFields.size(); ++i)
+        showNumber(txtAppData[i], appNumberFields[i], shown);
+    for (std::size_t i = 0; i < prsNumberFields.size(); ++i) {
+        if (recordOf(prsNumberFields[i]) != FieldRecord::Name)
+            showNumber(txtPrsData[i], prsNumberFields[i], shown);
+    }
 
-    showChoice(cmbHeitai, prs.Heitai);
-    showChoice(cmbShokugyou, GFnc_GetMidBit(prs.Shokugyou, 1, 4));
-    showChoice(cmbKuchou, GFnc_GetMidBit(prs.Kaiken, 5, 3));
+    showChoice(cmbHeitai, choiceFields[Choice::Heitai], shown);
+    showChoice(cmbShokugyou, choiceFields[Choice::Shokugyou], shown);
+    showChoice(cmbKuchou, choiceFields[Choice::Kuchou], shown);
 
-    const quint8 low = GFnc_GetDwordByte(prs.Heika, 1);
-    const quint8 high = GFnc_GetDwordByte(prs.Heika, 2);
-    showRank(chkSeiteki, GFnc_GetMidBit(prs.Tekisei, 7, 2));
-    showRank(chkSenteki, GFnc_GetMidBit(prs.Tekisei, 5, 2));
-    showRank(chkChiteki, GFnc_GetMidBit(prs.Tekisei, 3, 2));
-    showRank(chkAshigaru, GFnc_GetMidBit(low, 6, 3));
-    showRank(chkKiba, GFnc_GetMidBit(low, 3, 3));
-    showRank(chkTeppou, quint8(4 * GFnc_GetMidBit(high, 8, 1) + GFnc_GetMidBit(low, 1, 2)));
-    showRank(chkSuigun, GFnc_GetMidBit(high, 5, 3));
-    chkTaihou->setChecked(GFnc_GetMidBit(high, 4, 1));
-    chkKitetsu->setChecked(GFnc_GetMidBit(high, 3, 1));
-    chkTekkousen->setChecked(GFnc_GetMidBit(high, 2, 1));
-    for (int k = 0; k < int(chkGinou.size()); ++k)
-        chkGinou[k]->setChecked(GFnc_GetMidBit(prs.Ginou, quint8(k + 1), 1));
-    for (int k = 0; k < 4; ++k)
-        chkKaiken[k]->setChecked(GFnc_GetMidBit(prs.Kaiken, quint8(k + 1), 1));
-    chkKaiken[4]->setChecked(GFnc_GetMidBit(prs.Kaiken, 8, 1));
+    showRank(chkSeiteki, rankRowFields[RankRow::Seiteki], shown);
+    showRank(chkSenteki, rankRowFields[RankRow::Senteki], shown);
+    showRank(chkChiteki, rankRowFields[RankRow::Chiteki], shown);
+    showRank(chkAshigaru, rankRowFields[RankRow::Ashigaru], shown);
+    showRank(chkKiba, rankRowFields[RankRow::Kiba], shown);
+    showRank(chkTeppou, rankRowFields[RankRow::Teppou], shown);
+    showRank(chkSuigun, rankRowFields[RankRow::Suigun], shown);
+    showState(chkTaihou, toggleFields[Toggle::Taihou], shown);
+    showState(chkKitetsu, toggleFields[Toggle::Kitetsu], shown);
+    showState(chkTekkousen, toggleFields[Toggle::Tekkousen], shown);
+    for (std::size_t k = 0; k < skillFields.size(); ++k)
+        showState(chkGinou[k], skillFields[k], shown);
+    for (std::size_t k = 0; k < kaikenFields.size(); ++k)
+        showState(chkKaiken[k], kaikenFields[k], shown);
 
-    txtPrsData[28]->setText(QString::number(prsFieldValue(prs, shown.NameData, 28)));
-    showChoice(cmbMibun, GFnc_GetMidBit(shown.NameData.MibunJoutai, 1, 4));
-    showChoice(cmbJoutai, GFnc_GetMidBit(shown.NameData.MibunJoutai, 5, 4));
-    showChoice(cmbSeibetsu, shown.NameData.Seibetsu);
+    for (std::size_t i = 0; i < prsNumberFields.size(); ++i) {
+        if (recordOf(prsNumberFields[i]) == FieldRecord::Name)
+            showNumber(txtPrsData[i], prsNumberFields[i], shown);
+    }
+    showChoice(cmbMibun, choiceFields[Choice::Mibun], shown);
+    showChoice(cmbJoutai, choiceFields[Choice::Joutai], shown);
+    showChoice(cmbSeibetsu, choiceFields[Choice::Seibetsu], shown);
     updateNumberColours();
 }
 
@@ -736,9 +792,7 @@ void frmVELMO::txtAppData_Change(int index)
 {
     GVar_ProcName = "txtAppData_Change";
     try {
-        const QString text = txtAppData.at(index)->text();
-        if (GFnc_CheckNumTextBox(text, *updAppData.at(index)))
-            setAppFieldValue(shownApp(), index, numberOfText(text));
+        storeNumber(txtAppData.at(index), *updAppData.at(index), appNumberFields.at(index));
     } catch (const RuntimeError &) {
         // Only pasted text can get here; showing the officer anew puts the stored value back.
         lstName_Click();
@@ -750,9 +804,7 @@ void frmVELMO::txtPrsData_Change(int index)
 {
     GVar_ProcName = "txtPrsData_Change";
     try {
-        const QString text = txtPrsData.at(index)->text();
-        if (GFnc_CheckNumTextBox(text, *updPrsData.at(index)))
-            setPrsFieldValue(shownPrs(), shownName(), index, numberOfText(text));
+        storeNumber(txtPrsData.at(index), *updPrsData.at(index), prsNumberFields.at(index));
     } catch (const RuntimeError &) {
         lstName_Click();
     }
@@ -762,181 +814,130 @@ void frmVELMO::txtPrsData_Change(int index)
 void frmVELMO::updateNumberColours()
 {
     if (!officerShown()) {
-        for (int i = 0; i < appFieldCount; ++i)
-            setRefused(txtAppData[i], false);
-        for (int i = 0; i < prsFieldCount; ++i)
-            setRefused(txtPrsData[i], false);
+        for (QLineEdit *box : txtAppData)
+            setRefused(box, false);
+        for (QLineEdit *box : txtPrsData)
+            setRefused(box, false);
         return;
     }
     const ScenarioData &scenario = GVar_Scenario.at(GVar_ScenarioNo);
-    const AppData &app = scenario.AppData.at(GVar_OfficerNo);
-    const PrsData &prs = scenario.PrsData.at(GVar_OfficerNo);
-    const NameData &name = scenario.NameData.at(GVar_OfficerNo);
-    for (int i = 0; i < appFieldCount; ++i)
-        setRefused(txtAppData[i], txtAppData[i]->text() != QString::number(appFieldValue(app, i)));
-    for (int i = 0; i < prsFieldCount; ++i) {
-        setRefused(
-            txtPrsData[i], txtPrsData[i]->text() != QString::number(prsFieldValue(prs, name, i)));
-    }
+    const ConstOfficerRecords shown {scenario.AppData.at(GVar_OfficerNo),
+        scenario.PrsData.at(GVar_OfficerNo), scenario.NameData.at(GVar_OfficerNo)};
+    const auto colour = [&shown](QLineEdit *box, const OfficerField &field) {
+        setRefused(box, box->text() != fieldText(field, fieldValue(field, shown)));
+    };
+    for (std::size_t i = 0; i < appNumberFields.size(); ++i)
+        colour(txtAppData[i], appNumberFields[i]);
+    for (std::size_t i = 0; i < prsNumberFields.size(); ++i)
+        colour(txtPrsData[i], prsNumberFields[i]);
 }
 
 void frmVELMO::chkSeiteki_Click(int index)
 {
     GVar_ProcName = "chkSeiteki_Click";
-    rankRowClick(chkSeiteki, index, [](quint8 code) {
-        PrsData &prs = shownPrs();
-        prs.Tekisei = GFnc_SetMidBit(prs.Tekisei, 7, 2, code);
-    });
+    rankRowClick(chkSeiteki, index, rankRowFields[RankRow::Seiteki]);
 }
 
 void frmVELMO::chkSenteki_Click(int index)
 {
     GVar_ProcName = "chkSenteki_Click";
-    rankRowClick(chkSenteki, index, [](quint8 code) {
-        PrsData &prs = shownPrs();
-        prs.Tekisei = GFnc_SetMidBit(prs.Tekisei, 5, 2, code);
-    });
+    rankRowClick(chkSenteki, index, rankRowFields[RankRow::Senteki]);
 }
 
 void frmVELMO::chkChiteki_Click(int index)
 {
     GVar_ProcName = "chkChiteki_Click";
-    rankRowClick(chkChiteki, index, [](quint8 code) {
-        PrsData &prs = shownPrs();
-        prs.Tekisei = GFnc_SetMidBit(prs.Tekisei, 3, 2, code);
-    });
+    rankRowClick(chkChiteki, index, rankRowFields[RankRow::Chiteki]);
 }
 
 void frmVELMO::chkAshigaru_Click(int index)
 {
     GVar_ProcName = "chkAshigaru_Click";
-    rankRowClick(chkAshigaru, index, [](quint8 code) {
-        changeHeika([code](quint8 &low, quint8 &) { low = GFnc_SetMidBit(low, 6, 3, code); });
-    });
+    rankRowClick(chkAshigaru, index, rankRowFields[RankRow::Ashigaru]);
 }
 
 void frmVELMO::chkKiba_Click(int index)
 {
     GVar_ProcName = "chkKiba_Click";
-    rankRowClick(chkKiba, index, [](quint8 code) {
-        changeHeika([code](quint8 &low, quint8 &) { low = GFnc_SetMidBit(low, 3, 3, code); });
-    });
+    rankRowClick(chkKiba, index, rankRowFields[RankRow::Kiba]);
 }
 
 void frmVELMO::chkTeppou_Click(int index)
 {
     GVar_ProcName = "chkTeppou_Click";
-    // The one field across both bytes: its low two bits end the low byte, its high bit ends the
-    // high byte.
-    rankRowClick(chkTeppou, index, [](quint8 code) {
-        changeHeika([code](quint8 &low, quint8 &high) {
-            low = GFnc_SetMidBit(low, 1, 2, code % 4);
-            high = GFnc_SetMidBit(high, 8, 1, code / 4);
-        });
-    });
+    rankRowClick(chkTeppou, index, rankRowFields[RankRow::Teppou]);
 }
 
 void frmVELMO::chkSuigun_Click(int index)
 {
     GVar_ProcName = "chkSuigun_Click";
-    rankRowClick(chkSuigun, index, [](quint8 code) {
-        changeHeika([code](quint8 &, quint8 &high) { high = GFnc_SetMidBit(high, 5, 3, code); });
-    });
+    rankRowClick(chkSuigun, index, rankRowFields[RankRow::Suigun]);
 }
 
 void frmVELMO::chkTaihou_Click()
 {
     GVar_ProcName = "chkTaihou_Click";
-    const quint8 state = stateOf(chkTaihou);
-    changeHeika([state](quint8 &, quint8 &high) { high = GFnc_SetMidBit(high, 4, 1, state); });
+    storeState(chkTaihou, toggleFields[Toggle::Taihou]);
 }
 
 void frmVELMO::chkKitetsu_Click()
 {
     GVar_ProcName = "chkKitetsu_Click";
-    const quint8 state = stateOf(chkKitetsu);
-    changeHeika([state](quint8 &, quint8 &high) { high = GFnc_SetMidBit(high, 3, 1, state); });
+    storeState(chkKitetsu, toggleFields[Toggle::Kitetsu]);
 }
 
 void frmVELMO::chkTekkousen_Click()
 {
     GVar_ProcName = "chkTekkousen_Click";
-    const quint8 state = stateOf(chkTekkousen);
-    changeHeika([state](quint8 &, quint8 &high) { high = GFnc_SetMidBit(high, 2, 1, state); });
+    storeState(chkTekkousen, toggleFields[Toggle::Tekkousen]);
 }
 
 void frmVELMO::chkGinou_Click(int index)
 {
     GVar_ProcName = "chkGinou_Click";
-    PrsData &prs = shownPrs();
-    prs.Ginou = GFnc_SetMidBit(prs.Ginou, quint8(index + 1), 1, stateOf(chkGinou.at(index)));
+    storeState(chkGinou.at(index), skillFields.at(index));
 }
 
 void frmVELMO::chkKaiken_Click(int index)
 {
     GVar_ProcName = "chkKaiken_Click";
-    if (index < 0 || index > 4)
+    if (index < 0 || index >= int(kaikenFields.size()))
         return;
-    // Flags 0 to 3 lead the byte and flag 4 ends it; Kuchou lies between them.
-    const quint8 position = index == 4 ? 8 : quint8(index + 1);
-    PrsData &prs = shownPrs();
-    prs.Kaiken = GFnc_SetMidBit(prs.Kaiken, position, 1, stateOf(chkKaiken.at(index)));
+    storeState(chkKaiken.at(index), kaikenFields.at(index));
 }
 
 void frmVELMO::cmbHeitai_Click()
 {
     GVar_ProcName = "cmbHeitai_Click";
-    const int chosen = cmbHeitai->currentIndex();
-    if (chosen < 0)
-        return;
-    shownPrs().Heitai = quint8(chosen);
+    storeChoice(cmbHeitai, choiceFields[Choice::Heitai]);
 }
 
 void frmVELMO::cmbShokugyou_Click()
 {
     GVar_ProcName = "cmbShokugyou_Click";
-    const int chosen = cmbShokugyou->currentIndex();
-    if (chosen < 0)
-        return;
-    PrsData &prs = shownPrs();
-    prs.Shokugyou = GFnc_SetMidBit(prs.Shokugyou, 1, 4, quint8(chosen));
+    storeChoice(cmbShokugyou, choiceFields[Choice::Shokugyou]);
 }
 
 void frmVELMO::cmbKuchou_Click()
 {
     GVar_ProcName = "cmbKuchou_Click";
-    const int chosen = cmbKuchou->currentIndex();
-    if (chosen < 0)
-        return;
-    PrsData &prs = shownPrs();
-    prs.Kaiken = GFnc_SetMidBit(prs.Kaiken, 5, 3, quint8(chosen));
+    storeChoice(cmbKuchou, choiceFields[Choice::Kuchou]);
 }
 
 void frmVELMO::cmbMibun_Click()
 {
     GVar_ProcName = "cmbMibun_Click";
-    const int chosen = cmbMibun->currentIndex();
-    if (chosen < 0)
-        return;
-    NameData &name = shownName();
-    name.MibunJoutai = GFnc_SetMidBit(name.MibunJoutai, 1, 4, quint8(chosen));
+    storeChoice(cmbMibun, choiceFields[Choice::Mibun]);
 }
 
 void frmVELMO::cmbJoutai_Click()
 {
     GVar_ProcName = "cmbJoutai_Click";
-    const int chosen = cmbJoutai->currentIndex();
-    if (chosen < 0)
-        return;
-    NameData &name = shownName();
-    name.MibunJoutai = GFnc_SetMidBit(name.MibunJoutai, 5, 4, quint8(chosen));
+    storeChoice(cmbJoutai, choiceFields[Choice::Joutai]);
 }
 
 void frmVELMO::cmbSeibetsu_Click()
 {
     GVar_ProcName = "cmbSeibetsu_Click";
-    const int chosen = cmbSeibetsu->currentIndex();
-    if (chosen < 0)
-        return;
-    shownName().Seibetsu = quint8(chosen);
+    storeChoice(cmbSeibetsu, choiceFields[Choice::Seibetsu]);
 }
