@@ -3,6 +3,7 @@
 #include "scenario/BitField.h"
 #include "scenario/ByteHelpers.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace {
@@ -148,4 +149,21 @@ QString fieldText(const OfficerField &field, qint32 value)
     if (value < 0 || std::size_t(value) >= field.names.size())
         return QString();
     return QString::fromUtf8(field.names[std::size_t(value)]);
+}
+
+std::optional<qint32> fieldValueOfText(const OfficerField &field, const QString &text)
+{
+    if (field.kind == FieldKind::Rank || field.kind == FieldKind::Choice) {
+        const qsizetype code = fieldNames(field).indexOf(text);
+        if (code < 0)
+            return std::nullopt;
+        return qint32(code);
+    }
+    const bool digits = !text.isEmpty()
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    bool ok = false;
+    const qint32 value = digits ? text.toInt(&ok, 10) : 0;
+    if (!ok || !fieldAccepts(field, value))
+        return std::nullopt;
+    return value;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <span>
 #include <variant>
 
@@ -340,3 +341,7 @@ QStringList fieldNames(const OfficerField &field);
 // A value as the window shows it: a number as decimal digits, a code as its letter or item
 // (empty text for a code that has none).
 QString fieldText(const OfficerField &field, qint32 value);
+
+// The value of a text as fieldText gives it, if the field accepts that value: decimal digits for
+// numbers and flags, the exact letter or item for codes.
+std::optional<qint32> fieldValueOfText(const OfficerField &field, const QString &text);

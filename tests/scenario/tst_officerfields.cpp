@@ -83,6 +83,8 @@ private slots:
     void storesIntoItsBitsAlone();
     void shownText_data();
     void shownText();
+    void textsThatStoreNothing_data();
+    void textsThatStoreNothing();
 
 private:
     static void addFieldRows();
@@ -327,6 +329,7 @@ void TestOfficerFields::shownText_data()
 
     QTest::newRow("year") << int(AppBoxes) << 0 << 1709 << "1709";
     QTest::newRow("number beyond its limits") << int(PrsBoxes) << 0 << 120 << "120";
+    QTest::newRow("lower limit") << int(PrsBoxes) << 3 << 0 << "0";
     QTest::newRow("flag") << int(Skills) << 7 << 1 << "1";
     QTest::newRow("letter") << int(RankRows) << int(RankRow::Teppou) << 5 << "S";
     QTest::newRow("aptitude code without a letter")
@@ -343,7 +346,43 @@ void TestOfficerFields::shownText()
     QFETCH(int, value);
     QFETCH(QString, text);
 
-    QCOMPARE(fieldText(fieldAt(group, index), value), text);
+    const OfficerField &field = fieldAt(group, index);
+    QCOMPARE(fieldText(field, value), text);
+    // A shown value reads back as itself; one the window would not store reads back as nothing.
+    const std::optional<qint32> back = fieldValueOfText(field, text);
+    if (fieldAccepts(field, value))
+        QCOMPARE(back, std::optional<qint32>(value));
+    else
+        QCOMPARE(back, std::nullopt);
+}
+
+void TestOfficerFields::textsThatStoreNothing_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty number") << int(AppBoxes) << 1 << "";
+    QTest::newRow("year before the first") << int(AppBoxes) << 0 << "1453";
+    QTest::newRow("year after the last") << int(PrsBoxes) << 18 << "1710";
+    QTest::newRow("stored value of a year") << int(AppBoxes) << 0 << "0";
+    QTest::newRow("space before") << int(PrsBoxes) << 0 << " 50";
+    QTest::newRow("sign") << int(PrsBoxes) << 0 << "+50";
+    QTest::newRow("beyond 32 bits") << int(PrsBoxes) << 20 << "99999999999";
+    QTest::newRow("flag of 2") << int(Flags) << 4 << "2";
+    QTest::newRow("letter in lower case") << int(RankRows) << int(RankRow::Suigun) << "s";
+    QTest::newRow("letter of another row") << int(RankRows) << int(RankRow::Seiteki) << "S";
+    QTest::newRow("item of another list") << int(Lists) << int(Choice::Mibun) << "死亡";
+    QTest::newRow("code instead of an item") << int(Lists) << int(Choice::Heitai) << "1";
+}
+
+void TestOfficerFields::textsThatStoreNothing()
+{
+    QFETCH(int, group);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+
+    QCOMPARE(fieldValueOfText(fieldAt(group, index), text), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestOfficerFields)
