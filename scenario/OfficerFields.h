@@ -46,7 +46,8 @@ inline OfficerRecords recordsOf(OfficerDetail &detail)
     return {detail.AppData, detail.PrsData, detail.NameData};
 }
 
-// The member that holds a field; the alternatives go record by record, byte before word.
+// The member that holds a field. The alternatives go record by record, byte before word, which
+// recordOf relies on.
 using FieldMember = std::variant<quint8 AppData::*, qint32 AppData::*, quint8 PrsData::*,
     qint32 PrsData::*, quint8 NameData::*, qint32 NameData::*>;
 
