@@ -37,7 +37,20 @@ file(GET_RUNTIME_DEPENDENCIES
     PRE_EXCLUDE_REGEXES [[^api-ms-]] [[^ext-ms-]]
     POST_EXCLUDE_REGEXES [=[^[A-Za-z]:[/\\][Ww][Ii][Nn][Dd][Oo][Ww][Ss][/\\]]=]
     RESOLVED_DEPENDENCIES_VAR resolved
-    UNRESOLVED_DEPENDENCIES_VAR unresolved)
+    UNRESOLVED_DEPENDENCIES_VAR unresolved
+    CONFLICTING_DEPENDENCIES_PREFIX conflicting)
+
+# Installing over an earlier install finds each DLL twice: beside the programs, and where it comes
+# from. The latter is the one to install.
+foreach(name IN LISTS conflicting_FILENAMES)
+    foreach(candidate IN LISTS conflicting_${name})
+        get_filename_component(folder "${candidate}" DIRECTORY)
+        if(NOT folder STREQUAL prefix)
+            list(APPEND resolved "${candidate}")
+            break()
+        endif()
+    endforeach()
+endforeach()
 
 foreach(name IN LISTS unresolved)
     if(name MATCHES [[^([Qq][Tt]6|[Ll][Ii][Bb]|zlib)]])

@@ -1,11 +1,13 @@
 #include "frmVELMO.h"
 
+#include "CompactButtonStyle.h"
 #include "NumberFields.h"
 #include "NumberKeyFilter.h"
 #include "OfficerListView.h"
 #include "RosterHandlers.h"
 #include "SlotGuard.h"
 #include "SpinButton.h"
+#include "WindowFonts.h"
 
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
@@ -17,7 +19,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -35,32 +36,6 @@ QRect twips(int left, int top, int width, int height)
 {
     const auto px = [](int t) { return qRound(t / 15.0); };
     return QRect(px(left), px(top), px(width), px(height));
-}
-
-const QString preferredFamily = QStringLiteral("MS UI Gothic");
-
-// Asking the font database is a font-matching query; the answer cannot change while the program
-// runs, and every number box asks.
-bool preferredFamilyInstalled()
-{
-    static const bool installed = QFontDatabase::hasFamily(preferredFamily);
-    return installed;
-}
-
-QFont windowFont()
-{
-    // The boxes are sized for this font; where it is missing, a gothic of nearly the same
-    // metrics keeps every caption inside its box.
-    return QFont(preferredFamilyInstalled() ? preferredFamily : QStringLiteral("IPAPGothic"), 9);
-}
-
-// Digits of the proportional fallback are a quarter wider than half an em, so five of them
-// overflow a number box; its fixed-pitch sibling has the half-em digits the boxes were drawn for.
-QFont numberFont()
-{
-    if (preferredFamilyInstalled())
-        return windowFont();
-    return QFont(QStringLiteral("IPAGothic"), 9);
 }
 
 template<typename Widget>
@@ -119,6 +94,7 @@ QPushButton *makeToggle(QWidget *parent, const QString &name, const QString &cap
     auto *toggle = new QPushButton(caption, parent);
     toggle->setObjectName(name);
     toggle->setCheckable(true);
+    toggle->setStyle(CompactButtonStyle::instance());
     toggle->setGeometry(geometry);
     toggle->setAccessibleName(accessibleName);
     return toggle;
@@ -130,7 +106,7 @@ QLineEdit *makeNumberBox(QWidget *parent, const char *name, int index, const cha
     auto *box = placeMember(
         new QLineEdit(QLatin1String(designText), parent), name, index, geometry, accessibleName);
     box->setAlignment(Qt::AlignCenter);
-    box->setFont(numberFont());
+    box->setFont(WindowFonts::numberFont());
     // Only digits make sense here; no input method composes text into the box.
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     return box;
@@ -401,7 +377,7 @@ frmVELMO::frmVELMO(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/korivan/korivan.png")));
-    setFont(windowFont());
+    setFont(WindowFonts::windowFont());
     setFixedSize(628, 568);
 
     createWindowControls();

@@ -5,12 +5,14 @@
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
 #include "window/SpinButton.h"
+#include "window/WindowFonts.h"
 #include "window/frmVELMO.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +39,7 @@ class tst_window : public QObject
 
 private slots:
     void windowLooksAsDesigned();
+    void captionsAreInTheChosenFont();
     void controlsStandWhereDrawn_data();
     void controlsStandWhereDrawn();
     void choiceListsHoldCodesInOrder_data();
@@ -185,6 +189,21 @@ void tst_window::windowLooksAsDesigned()
             box->fontMetrics().horizontalAdvance(QStringLiteral("65535")) <= inside.width() - 4,
             qPrintable(box->objectName()));
     }
+    // A caption's strokes stay inside the part of its button that the style draws text into: a
+    // rank letter cut at the top or bottom reads as another one.
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents
+            = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QFontMetrics metrics = button->fontMetrics();
+        // The line the caption is laid out in, and its strokes measured from that line's baseline.
+        const QRect line = metrics.boundingRect(contents, Qt::AlignCenter, button->text());
+        const QRect strokes = metrics.tightBoundingRect(button->text())
+                                  .translated(line.left(), line.top() + metrics.ascent());
+        QVERIFY2(contents.contains(strokes), qPrintable(button->objectName()));
+    }
     for (QLabel *label : window.findChildren<QLabel *>()) {
         QVERIFY2(label->height() >= label->fontMetrics().height(), qPrintable(label->objectName()));
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
@@ -201,6 +220,50 @@ void tst_window::windowLooksAsDesigned()
     // Rank rows are not exclusive groups: they can show no member pressed.
     QVERIFY(!member<QPushButton>(window, "chkSeiteki", 0)->autoExclusive());
     QVERIFY(member<QPushButton>(window, "chkSeiteki", 0)->group() == nullptr);
+}
+
+void tst_window::captionsAreInTheChosenFont()
+{
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open({{WindowFixture::ordinaryOfficer()}});
+    qInfo("window font: %s, numbers: %s", qPrintable(QFontInfo(window.font()).family()),
+        qPrintable(QFontInfo(txtPrsData(window, 0)->font()).family()));
+
+    // The family asked for is the one drawn: a substitute would have other widths than the boxes
+    // were drawn for.
+    QCOMPARE(QFontInfo(window.font()).family(), WindowFonts::windowFont().family());
+    QCOMPARE(QFontInfo(txtPrsData(window, 0)->font()).family(), WindowFonts::numberFont().family());
+
+    // Every character of a caption has a glyph of its own in that font; one missing would be drawn
+    // from another font, or as a box.
+    const auto expectInFont = [](QWidget *control, const QString &text) {
+        const QFontMetrics metrics = control->fontMetrics();
+        for (const char32_t ch : text.toUcs4()) {
+            QVERIFY2(ch == u'&' || metrics.inFontUcs4(ch),
+                qPrintable(QStringLiteral("%1: U+%2 of \"%3\"")
+                               .arg(control->objectName())
+                               .arg(uint(ch), 4, 16, QLatin1Char('0'))
+                               .arg(text)));
+        }
+    };
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (auto *label = qobject_cast<QLabel *>(control))
+            expectInFont(label, label->text());
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+            expectInFont(button, button->text());
+        else if (auto *frame = qobject_cast<QGroupBox *>(control))
+            expectInFont(frame, frame->title());
+        else if (auto *list = qobject_cast<QComboBox *>(control);
+                 list && list != cmbScenario(window)) {
+            for (int i = 0; i < list->count(); ++i)
+                expectInFont(list, list->itemText(i));
+        }
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (QLineEdit *box : numberBoxes(window))
+        expectInFont(box, QStringLiteral("0123456789"));
+    expectInFont(&window, window.windowTitle());
 }
 
 void tst_window::controlsStandWhereDrawn_data()
