@@ -8,7 +8,9 @@
 
 // Conversion between Unicode text and code page 932 (Shift-JIS with the vendor extensions), the
 // code of every name in the game's files. Windows converts through its own code page 932, since
-// Qt builds there often come without ICU; elsewhere Qt's "windows-31j" converter does it.
+// Qt builds there often come without ICU; elsewhere Qt's "windows-31j" converter does it. Where
+// the two tables differ, both systems convert as Windows does, and bytes that form no character
+// read the same on both.
 class Cp932
 {
 public:
@@ -19,6 +21,7 @@ public:
     // for it (no best-fit substitutes).
     static std::optional<QByteArray> encode(QStringView text);
 
-    // Bytes as text; bytes that form no character become replacement characters.
+    // Bytes as text; each byte or pair that forms no character becomes one replacement character
+    // U+FFFD.
     static QString decode(const QByteArray &bytes);
 };
