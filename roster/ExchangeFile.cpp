@@ -22,11 +22,12 @@ bool isForbiddenInFileName(QChar ch)
     return ch.category() == QChar::Other_Control || forbidden.contains(ch);
 }
 
-// Windows opens a device instead of a file for these names, whatever the extension.
+// Windows opens a device instead of a file for these names, whatever the extension. Port 0 and
+// the superscript digits are reserved as well, though not every version opens a device for them.
 bool isDeviceName(const QString &stem)
 {
     static const QRegularExpression device(
-        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *(\\..*)?$"),
+        QStringLiteral("^(CON|PRN|AUX|NUL|(COM|LPT)[0-9\u00B9\u00B2\u00B3]) *(\\..*)?$"),
         QRegularExpression::CaseInsensitiveOption);
     return device.match(stem).hasMatch();
 }

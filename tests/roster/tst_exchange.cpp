@@ -49,7 +49,12 @@ void ExchangeFileTest::fileName_data()
     QTest::newRow("device with extension")
         << QStringLiteral("LPT9.x") << QStringLiteral("_LPT9.x.kvz");
     QTest::newRow("not a device") << QStringLiteral("CONSOLE") << QStringLiteral("CONSOLE.kvz");
-    QTest::newRow("COM0 is no device") << QStringLiteral("COM0") << QStringLiteral("COM0.kvz");
+    QTest::newRow("port 0") << QStringLiteral("COM0") << QStringLiteral("_COM0.kvz");
+    QTest::newRow("superscript port") << QStringLiteral("lpt³.a") << QStringLiteral("_lpt³.a.kvz");
+    QTest::newRow("device after spaces")
+        << QStringLiteral("AUX  .kvz") << QStringLiteral("_AUX  .kvz.kvz");
+    QTest::newRow("two digits are no device")
+        << QStringLiteral("COM10") << QStringLiteral("COM10.kvz");
 }
 
 void ExchangeFileTest::fileName()
