@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds KORIVAN for 64-bit Windows on Debian with MinGW-w64, runs every test under Wine and packs
+# build/windows/korivan-<version>-win64.zip: the programs for players with exactly the runtime they
+# load, and a short read-me, to be unpacked into the game folder.
+# Usage: build-windows.sh [Qt for Windows prefix]. Without one it uses QT_WINDOWS_PREFIX, or else
+# unpacks ../shared/toolchains/qt6.4.2-mingw-w64-x86_64.tar.xz (beside the repository) into a
+# temporary folder. KORIVAN_JOBS limits the parallel jobs (all cores by default).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/windows
+jobs=${KORIVAN_JOBS:-$(nproc)}
+qt_archive=$root/../shared/toolchains/qt6.4.2-mingw-w64-x86_64.tar.xz
+
+seconds() { date +%s; }
+started=$(seconds)
+
+prefix=${1:-${QT_WINDOWS_PREFIX:-}}
+if [ -z "$prefix" ]; then
+    if [ ! -f "$qt_archive" ]; then
+        echo "build-windows.sh: no Qt for Windows: give its prefix, set QT_WINDOWS_PREFIX, or put" >&2
+        echo "  $qt_archive in place" >&2
+        exit 1
+    fi
+    # Unpacked once per archive into the temporary folder, so that the build's cache stays valid
+    # from one run to the next.
+    stamp=$(stat -c '%s-%Y' "$qt_archive")
+    unpacked=${TMPDIR:-/tmp}/korivan-qt-mingw-$stamp
+    if [ ! -f "$unpacked/.complete" ]; then
+        echo "== unpacking Qt for Windows into $unpacked"
+        rm -rf "$unpacked"
+        mkdir -p "$unpacked"
+        tar -C "$unpacked" -xJf "$qt_archive"
+        touch "$unpacked/.complete"
+    fi
+    prefix=$unpacked/qt6-mingw
+fi
+[ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ] || { echo "no Qt 6 in $prefix" >&2; exit 1; }
+
+# A cache made with another prefix would keep finding the old Qt.
+if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qxF "KORIVAN_QT_WINDOWS_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+    rm -f "$build/CMakeCache.txt"
+fi
+
+echo "== configuring and building for Windows (Qt in $prefix)"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKORIVAN_QT_WINDOWS_PREFIX="$prefix"
+ninja -C "$build" -j "$jobs"
+built=$(seconds)
+
+echo "== packing"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+zip=$build/korivan-$version-win64.zip
+staging=$build/package
+rm -rf "$staging" "$build"/korivan-*-win64.zip
+cmake --install "$build" --prefix "$staging" >/dev/null
+# Debian's MinGW runtime and the Qt build keep their debugging information, three quarters of
+# their size; players have no use for it.
+strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
+find "$staging" -type f \( -name '*.exe' -o -name '*.dll' \) -exec "$strip" --strip-debug {} +
+# Notepad of every Windows version reads UTF-8 with a byte order mark; lines end in CR LF.
+{
+    printf '\xEF\xBB\xBF'
+    sed 's/$/\r/' <<'TEXT'
+KORIVAN 武将登場順エディタ (バージョン @VERSION@)
+
+ゲームの登場待ち武将ファイル taiki.kvx を編集するエディタです。シナリオごとの
+登場待ち武将を一覧し、一人ずつ登場年・居城・能力・適性・技能などを編集し、
+名前の変更、並べ替え、登録、削除、一人分のファイル (.kvz) の出力と取込ができます。
+
+使い方
+1. この zip の中身をすべて、ゲームのフォルダ (taiki.kvx のあるフォルダ) に展開します。
+   korivan.exe は自分と同じフォルダの taiki.kvx を読み書きします。
+2. 編集する前に taiki.kvx のコピーを別の場所に取っておいてください。
+3. korivan.exe を起動し、編集して「保存」を押すと taiki.kvx が書き換えられます。
+   ゲームを起動中のときは保存できないことがあります。ゲームを終了してから保存してください。
+
+同梱のファイル
+korivan.exe と、その実行に必要な Qt と MinGW のランタイム (*.dll、platforms、styles)。
+taiki.kvx は同梱していません。
+TEXT
+} | sed "s/@VERSION@/$version/" >"$staging/はじめにお読みください.txt"
+# The names are stored as UTF-8 and marked so, which Windows' own zip folders read.
+(cd "$staging" && LC_ALL=C.UTF-8 cmake -E tar cf "$zip" --format=zip -- *)
+echo "$zip:"
+(cd "$staging" && find . -type f | sed 's|^\./|    |' | sort)
+packed=$(seconds)
+
+echo "== tests under Wine"
+# The emulator makes the Wine prefix on first use; made here, its time is seen on its own.
+"$root/scripts/wine-run.sh" --wineprefix="$build/wine" -- cmd /c exit 0 >/dev/null 2>&1 || true
+wine_ready=$(seconds)
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs"
+WINEPREFIX=$build/wine wineserver -w 2>/dev/null || true
+tested=$(seconds)
+
+echo "== Windows part: build $((built - started)) s, package $((packed - built)) s," \
+    "Wine prefix $((wine_ready - packed)) s, tests $((tested - wine_ready)) s," \
+    "in all $((tested - started)) s"

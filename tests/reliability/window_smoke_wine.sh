@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The Windows package in a real X server under Wine, with Qt's real windows platform: the zip is
+# unpacked into a game folder whose path has Japanese characters and a space, a demo taiki.kvx is
+# put beside it, and the editor is started there. Its window must map with its caption and show
+# something; the window test's layout and font checks must pass on the same platform; and a
+# Windows close request (WM_CLOSE, as the title bar's close button sends) must end the program
+# with exit code 0. A screenshot of the screen is left as window-windows.png in the current folder.
+# Usage: window_smoke_wine.sh <build folder> <korivan-demo.exe> <tst_window.exe> <wine runner...>
+# The package is the build folder's korivan-*-win64.zip. Exit 77 (skipped) when the zip has not
+# been made or Xvfb cannot start.
+set -euo pipefail
+
+build=$1
+demo=$2
+window_test=$3
+shift 3
+wine_run=("$@")
+caption='KORIVAN 武将登場順エディタ'
+
+zip=$(ls -t "$build"/korivan-*-win64.zip 2>/dev/null | head -n1 || true)
+[ -n "$zip" ] || { echo "SKIP: no package in $build (scripts/build-windows.sh makes it)"; exit 77; }
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid=
+editor_pid=
+cleanup() {
+    [ -n "$editor_pid" ] && kill -9 "$editor_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
+    exit 1
+}
+
+wait_for() {
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! wait_for 15 test -s "$work/display"; then
+    echo "SKIP: Xvfb cannot start here:" && cat "$work/xvfb.log"
+    exit 77
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=windows
+unset QT_QPA_FONTDIR
+
+# Wine's desktop belongs to the Wine prefix and stays on the display of the program that started
+# it; the offscreen tests start it without one. This test runs alone (RUN_SERIAL), so once the
+# prefix's Wine server has ended, the desktop is started afresh on this display.
+for arg in "${wine_run[@]}"; do
+    case $arg in --wineprefix=*) WINEPREFIX=${arg#*=} wineserver -w 2>/dev/null || true ;; esac
+done
+
+game="$work/ゲーム/歴史 SLG"
+mkdir -p "$game"
+cmake -E chdir "$game" cmake -E tar xf "$zip"
+[ -f "$game/korivan.exe" ] || fail "the package has no korivan.exe at its top"
+(cd "$game" && "${wine_run[@]}" "$demo" taiki.kvx >/dev/null 2>&1) || fail "no demo archive was made"
+
+# The layout and font checks of the window test, on the platform and fonts the player gets.
+"${wine_run[@]}" "$window_test" windowLooksAsDesigned captionsAreInTheChosenFont \
+    >"$work/window_test.log" 2>&1 || { cat "$work/window_test.log"; fail "the window test failed"; }
+grep -E '^(QDEBUG|QINFO) ' "$work/window_test.log" || true
+
+(cd "$game" && exec "${wine_run[@]}" ./korivan.exe) >"$work/editor.log" 2>&1 &
+editor_pid=$!
+
+find_window() {
+    window=$(xdotool search --onlyvisible --name '^KORIVAN ' 2>/dev/null | head -n1) && [ -n "$window" ]
+}
+wait_for 60 find_window || fail "no window with the caption appeared"
+name=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
+[ "$name" = "$caption" ] || fail "the caption is '$name', not '$caption'"
+
+# Let the first paint land before the screenshot.
+sleep 2
+import -window root "$work/screen.png" || fail "no screenshot could be taken"
+cp "$work/screen.png" "$PWD/window-windows.png" 2>/dev/null || true
+colours=$(identify -format '%k' "$work/screen.png")
+[ "$colours" -gt 16 ] || fail "the screenshot is blank ($colours colours)"
+
+# taskkill without /f posts WM_CLOSE to the program's windows, as their close button does.
+"${wine_run[@]}" taskkill /im korivan.exe >/dev/null 2>&1 || fail "the close request could not be sent"
+wait_for 30 bash -c "! kill -0 $editor_pid 2>/dev/null" || fail "the editor did not end after closing"
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=
+[ "$status" -eq 0 ] || fail "the editor ended with exit code $status"
+
+echo "PASS: '$caption' under Wine, $colours colours, closed with exit code 0"
