@@ -12,6 +12,8 @@ packages=(
     clang libclang-rt-14-dev clang-tidy
     # benchmarks only
     libbenchmark-dev zlib1g-dev
+    # the Windows build (MinGW-w64 cross compiler) and its tests (Wine; the command is wine)
+    g++-mingw-w64-x86-64-posix wine wine64 xz-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -33,3 +33,16 @@ echo "== benchmarks (brief run; the figures of a full run are in the README)"
 "$root/build/release/bench/bench_codec" --benchmark_min_time=0.01
 "$root/build/release/bench/window/bench_window_actions" --quick
 "$root/build/release/bench/window/bench_startup" --quick
+
+# Windows: the cross build, every test under Wine and the package for players. It needs Qt built
+# for Windows: QT_WINDOWS_PREFIX, or the prebuilt archive beside the repository.
+qt_windows_archive=$root/../shared/toolchains/qt6.4.2-mingw-w64-x86_64.tar.xz
+if [ -n "${QT_WINDOWS_PREFIX:-}" ] || [ -f "$qt_windows_archive" ]; then
+    echo "== Windows (MinGW-w64 cross build, tests under Wine, package)"
+    windows_started=$(date +%s)
+    "$root/scripts/build-windows.sh"
+    echo "== the Windows part took $(($(date +%s) - windows_started)) s"
+else
+    echo "== SKIPPED the Windows part: no Qt for Windows (QT_WINDOWS_PREFIX is not set and"
+    echo "   $qt_windows_archive does not exist)"
+fi

@@ -1,17 +1,18 @@
 #include "CompactButtonStyle.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 
 QStyle *CompactButtonStyle::instance()
 {
-    static QStyle *const style = [] {
-        auto *compact
-            = new CompactButtonStyle(QStyleFactory::create(QApplication::style()->name()));
-        compact->setParent(qApp);
-        return compact;
-    }();
+    // Owned by the application, so that a test program's next application makes its own.
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CompactButtonStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
     return style;
 }
 

@@ -8,11 +8,12 @@ constexpr int pointSize = 9;
 
 const QString designFamily = QStringLiteral("MS UI Gothic");
 
-// A Japanese Windows lists MS Gothic under its Japanese name.
+// A Japanese system may list a family under its Japanese name only.
 const QStringList fixedPitchFamilies = {
     QStringLiteral("MS Gothic"),
     QStringLiteral("ＭＳ ゴシック"),
     QStringLiteral("IPAGothic"),
+    QStringLiteral("IPAゴシック"),
 };
 
 struct Choice
@@ -37,7 +38,7 @@ Choice choose()
     choice.window = firstInstalled(WindowFonts::windowFamilies(), installed);
     if (choice.window.isEmpty()) {
         // Nothing Japanese is installed: the system's font matching is the best left.
-        choice.window = WindowFonts::windowFamilies().constLast();
+        choice.window = QStringLiteral("IPAPGothic");
     }
     if (choice.window != designFamily)
         choice.numbers = firstInstalled(fixedPitchFamilies, installed);
@@ -65,6 +66,7 @@ const QStringList &WindowFonts::windowFamilies()
         fixedPitchFamilies.at(0),
         fixedPitchFamilies.at(1),
         QStringLiteral("IPAPGothic"),
+        QStringLiteral("IPA Pゴシック"),
     };
     return families;
 }
