@@ -75,7 +75,12 @@ cmake -E chdir "$game" cmake -E tar xf "$zip"
     >"$work/window_test.log" 2>&1 || { cat "$work/window_test.log"; fail "the window test failed"; }
 grep -E '^(QDEBUG|QINFO) ' "$work/window_test.log" || true
 
-(cd "$game" && exec "${wine_run[@]}" ./korivan.exe) >"$work/editor.log" 2>&1 &
+# The editor finds nothing but what the package holds: no DLL folders, no plugin path.
+package_run=()
+for arg in "${wine_run[@]}"; do
+    case $arg in --dll-dir=* | --plugin-dir=*) ;; *) package_run+=("$arg") ;; esac
+done
+(cd "$game" && unset QT_PLUGIN_PATH && exec "${package_run[@]}" ./korivan.exe) >"$work/editor.log" 2>&1 &
 editor_pid=$!
 
 find_window() {
