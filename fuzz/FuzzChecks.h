@@ -19,3 +19,7 @@ QString checkExchangeInput(const QByteArray &bytes);
 // encode. Both paths must give the same blocks, messages and end of the program, and the same
 // archive byte for byte; what either encodes must decode back to the blocks.
 QString checkCodecPathsInput(const QByteArray &input);
+
+// A file as the spreadsheet import reads it: decoded and split into records. A refusal must give a
+// reason and a line inside the file; records read must come back unchanged when written again.
+QString checkCsvInput(const QByteArray &bytes);

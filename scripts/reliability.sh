@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${KORIVAN_FUZZ_BUILD:-"$root/build/fuzz"}
 jobs=$(nproc)
-fuzzers=(fuzz_archive fuzz_exchange fuzz_codec_paths)
+fuzzers=(fuzz_archive fuzz_exchange fuzz_codec_paths fuzz_csv)
 
 echo "== fuzz build (clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer)"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

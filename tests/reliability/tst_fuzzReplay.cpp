@@ -17,6 +17,8 @@ private slots:
     void exchange() { replay(checkExchangeInput); }
     void codecPaths_data() { addInputs(QStringLiteral("codec_paths")); }
     void codecPaths() { replay(checkCodecPathsInput); }
+    void csv_data() { addInputs(QStringLiteral("csv")); }
+    void csv() { replay(checkCsvInput); }
 
 private:
     static void addInputs(const QString &target);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+// Comma-separated values as spreadsheets write them: cells quoted where they must be (a quote is
+// doubled inside), records ended by CR LF. Reading is lenient where spreadsheets differ (LF or CR
+// LF, quoting of every cell or none, an empty last line, UTF-8 with or without a byte-order mark,
+// code page 932) and strict where a file would otherwise be misread.
+
+using CsvRow = QStringList;
+
+// Why a file cannot be read, and the line of the file (from 1) where that shows.
+struct CsvError
+{
+    qsizetype line = 0;
+    QString reason;
+
+    friend bool operator==(const CsvError &, const CsvError &) = default;
+};
+
+// Bounds that keep a hostile file from taking all memory; a roster of six scenarios of 999
+// officers stays far below both.
+inline constexpr qsizetype maxCsvBytes = 16 * 1024 * 1024;
+inline constexpr qsizetype maxCsvCells = 1'000'000;
+
+// The text of a file: a UTF-8 byte-order mark means UTF-8; without one, valid UTF-8 is UTF-8 and
+// anything else is code page 932. Bytes that are neither are refused, never replaced.
+std::variant<QString, CsvError> decodeCsvText(const QByteArray &bytes);
+
+// The records of a text. A line break that ends the text adds no record; an empty line inside it
+// is a record of one empty cell.
+std::variant<QList<CsvRow>, CsvError> parseCsv(const QString &text);
+
+// decodeCsvText, then parseCsv.
+std::variant<QList<CsvRow>, CsvError> readCsv(const QByteArray &bytes);
+
+// UTF-8 with a byte-order mark, so that spreadsheets open it as Unicode; every record ends in
+// CR LF, and a cell is quoted where a comma, a quote or a line break would split it.
+QByteArray writeCsv(const QList<CsvRow> &rows);
+
+// A spreadsheet reads a cell that starts with "=", "+", "-" or "@" as a formula; a leading
+// apostrophe makes it text. guardedCell adds one to such a text (and to one that starts with an
+// apostrophe, so that the rule can be undone); unguardedCell takes one leading apostrophe away.
+QString guardedCell(const QString &text);
+QString unguardedCell(const QString &cell);
