@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 
 #include <QByteArrayView>
+#include <QStringDecoder>
 
 namespace {
 
@@ -100,6 +101,14 @@ qsizetype invalidCp932At(QByteArrayView bytes)
     return -1;
 }
 
+// Valid UTF-8 as text, a byte-order mark at its start kept as a character: the reader has
+// already taken away the one that says the file is UTF-8.
+QString utf8Text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 CsvError error(qsizetype line, const char16_t *reason)
 {
     return CsvError {line, QString::fromUtf16(reason)};
@@ -126,13 +135,13 @@ std::variant<QString, CsvError> decodeCsvText(const QByteArray &bytes)
         const qsizetype bad = invalidUtf8At(body);
         if (bad >= 0)
             return error(lineAt(body, bad), u"UTF-8 として読めないバイトがあります。");
-        return QString::fromUtf8(body);
+        return utf8Text(body);
     }
     if (view.startsWith(utf16LeBom) || view.startsWith(utf16BeBom))
         return error(1,
             u"UTF-16 のファイルは読めません。UTF-8 か Shift_JIS の CSV として保存してください。");
     if (invalidUtf8At(view) < 0)
-        return QString::fromUtf8(view);
+        return utf8Text(view);
     const qsizetype bad = invalidCp932At(view);
     if (bad >= 0)
         return error(

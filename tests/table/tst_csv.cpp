@@ -53,6 +53,9 @@ void TestCsv::reads_data()
     QTest::newRow("half-width katakana in code page 932")
         << QByteArray("\xB6\xC5,x\r\n") << Rows {{u"ｶﾅ"_qs, u"x"_qs}};
     QTest::newRow("empty file") << QByteArray() << Rows {};
+    QTest::newRow("a second mark is a character") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                "a\r\n")
+                                                  << Rows {{u"\uFEFFa"_qs}};
     QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << Rows {};
     QTest::newRow("empty line inside and at the end")
         << QByteArray("a\r\n\r\nb\r\n\r\n") << Rows {{u"a"_qs}, {u""_qs}, {u"b"_qs}, {u""_qs}};
