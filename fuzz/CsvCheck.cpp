@@ -6,7 +6,7 @@
 
 QString checkCsvInput(const QByteArray &bytes)
 {
-    const std::variant<QList<CsvRow>, CsvError> read = readCsv(bytes);
+    const std::variant<CsvTable, CsvError> read = readCsv(bytes);
     if (const CsvError *failure = std::get_if<CsvError>(&read)) {
         if (failure->reason.isEmpty())
             return QStringLiteral("a refusal without a reason");
@@ -14,7 +14,7 @@ QString checkCsvInput(const QByteArray &bytes)
             return QStringLiteral("a refusal at line %1, outside the file").arg(failure->line);
         return {};
     }
-    const QList<CsvRow> &rows = std::get<QList<CsvRow>>(read);
+    const QList<CsvRow> rows = std::get<CsvTable>(read).rows();
     qsizetype cells = 0;
     for (const CsvRow &row : rows) {
         if (row.isEmpty())
@@ -24,12 +24,12 @@ QString checkCsvInput(const QByteArray &bytes)
     if (cells > maxCsvCells)
         return QStringLiteral("%1 cells read, more than the bound").arg(cells);
     // What was read must come back unchanged through the writer and the reader.
-    const std::variant<QList<CsvRow>, CsvError> reread = readCsv(writeCsv(rows));
+    const std::variant<CsvTable, CsvError> reread = readCsv(writeCsv(rows));
     if (const CsvError *failure = std::get_if<CsvError>(&reread))
         return QStringLiteral("the written file is refused: line %1: %2")
             .arg(failure->line)
             .arg(failure->reason);
-    if (std::get<QList<CsvRow>>(reread) != rows)
+    if (std::get<CsvTable>(reread).rows() != rows)
         return QStringLiteral("the written file reads back differently");
     for (const CsvRow &row : rows) {
         for (const QString &cell : row) {

@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#include <optional>
+
 namespace {
 
 constexpr QByteArrayView utf8Bom("\xEF\xBB\xBF");
@@ -101,12 +103,15 @@ qsizetype invalidCp932At(QByteArrayView bytes)
     return -1;
 }
 
-// Valid UTF-8 as text, a byte-order mark at its start kept as a character: the reader has
-// already taken away the one that says the file is UTF-8.
-QString utf8Text(QByteArrayView bytes)
+// UTF-8 as text, a byte-order mark at its start kept as a character (the reader has already
+// taken away the one that says the file is UTF-8); nullopt unless every byte is well-formed.
+std::optional<QString> utf8Text(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 CsvError error(qsizetype line, const char16_t *reason)
@@ -132,16 +137,16 @@ std::variant<QString, CsvError> decodeCsvText(const QByteArray &bytes)
     const QByteArrayView view(bytes);
     if (view.startsWith(utf8Bom)) {
         const QByteArrayView body = view.sliced(utf8Bom.size());
+        if (std::optional<QString> text = utf8Text(body))
+            return *std::move(text);
         const qsizetype bad = invalidUtf8At(body);
-        if (bad >= 0)
-            return error(lineAt(body, bad), u"UTF-8 として読めないバイトがあります。");
-        return utf8Text(body);
+        return error(bad >= 0 ? lineAt(body, bad) : 1, u"UTF-8 として読めないバイトがあります。");
     }
     if (view.startsWith(utf16LeBom) || view.startsWith(utf16BeBom))
         return error(1,
             u"UTF-16 のファイルは読めません。UTF-8 か Shift_JIS の CSV として保存してください。");
-    if (invalidUtf8At(view) < 0)
-        return utf8Text(view);
+    if (std::optional<QString> text = utf8Text(view))
+        return *std::move(text);
     const qsizetype bad = invalidCp932At(view);
     if (bad >= 0)
         return error(
@@ -154,76 +159,121 @@ std::variant<QString, CsvError> decodeCsvText(const QByteArray &bytes)
     return text;
 }
 
-std::variant<QList<CsvRow>, CsvError> parseCsv(const QString &text)
+CsvTable::CsvTable(const QList<CsvRow> &rows)
+{
+    for (const CsvRow &row : rows) {
+        for (const QString &cell : row) {
+            m_cells.append({qint32(m_text.size()), qint32(cell.size())});
+            m_text += cell;
+        }
+        m_rowStarts.append(m_cells.size());
+    }
+}
+
+QList<CsvRow> CsvTable::rows() const
 {
     QList<CsvRow> rows;
+    rows.reserve(rowCount());
+    for (qsizetype r = 0; r < rowCount(); ++r) {
+        CsvRow row;
+        row.reserve(cellCount(r));
+        for (qsizetype c = 0; c < cellCount(r); ++c)
+            row.append(cell(r, c).toString());
+        rows.append(row);
+    }
+    return rows;
+}
+
+std::variant<CsvTable, CsvError> parseCsv(QString text)
+{
+    CsvTable table;
     const qsizetype size = text.size();
+    table.m_cells.reserve(size / 4);
     qsizetype i = 0;
     qsizetype line = 1;
-    qsizetype cells = 0;
+    // The text stays as it is until the end, so its characters can be read directly.
+    const char16_t *const data = reinterpret_cast<const char16_t *>(text.utf16());
+    const auto at = [data](qsizetype k) { return data[k]; };
+    const auto endsCell = [](char16_t c) { return c == u',' || c == u'\r' || c == u'\n'; };
+    // Cells whose doubled quotes are undone go after the text read, which the loop never reaches:
+    // it reads by index up to the original size.
+    QString unquoted;
+    QList<std::pair<qsizetype, qsizetype>> unquotedCells; // cell index, start in unquoted
     while (i < size) {
-        CsvRow row;
         for (;;) {
-            QString cell;
-            if (i < size && text.at(i) == u'"') {
+            CsvTable::Span span {qint32(i), 0};
+            if (i < size && at(i) == u'"') {
                 const qsizetype quoteLine = line;
                 ++i;
+                span.start = qint32(i);
+                bool doubled = false;
                 for (;;) {
                     if (i >= size)
                         return error(quoteLine, u"引用符で始まるセルが閉じられていません。");
-                    const QChar c = text.at(i++);
+                    const char16_t c = at(i);
                     if (c == u'"') {
-                        if (i < size && text.at(i) == u'"') {
-                            cell += c;
-                            ++i;
+                        if (i + 1 < size && at(i + 1) == u'"') {
+                            doubled = true;
+                            i += 2;
                             continue;
                         }
                         break;
                     }
                     if (c == u'\n')
                         ++line;
-                    cell += c;
+                    ++i;
                 }
-                if (i < size && text.at(i) != u',' && text.at(i) != u'\r' && text.at(i) != u'\n')
+                span.length = qint32(i - span.start);
+                ++i; // the closing quote
+                if (i < size && !endsCell(at(i)))
                     return error(line, u"閉じた引用符の後に文字があります。");
+                if (doubled) {
+                    QString cell = text.sliced(span.start, span.length);
+                    cell.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                    unquotedCells.append({table.m_cells.size(), unquoted.size()});
+                    span.length = qint32(cell.size());
+                    unquoted += cell;
+                }
             } else {
-                const qsizetype start = i;
-                while (
-                    i < size && text.at(i) != u',' && text.at(i) != u'\r' && text.at(i) != u'\n') {
+                while (i < size && !endsCell(at(i))) {
                     // A quote inside an unquoted cell means a file whose cells cannot be told
                     // apart with certainty.
-                    if (text.at(i) == u'"')
+                    if (at(i) == u'"')
                         return error(line, u"引用符で囲まれていないセルの中に引用符があります。");
                     ++i;
                 }
-                cell = text.mid(start, i - start);
+                span.length = qint32(i - span.start);
             }
-            if (++cells > maxCsvCells)
+            if (table.m_cells.size() >= maxCsvCells)
                 return error(line, u"セルが多すぎます。");
-            row.append(cell);
-            if (i < size && text.at(i) == u',') {
+            table.m_cells.append(span);
+            if (i < size && at(i) == u',') {
                 ++i;
                 continue;
             }
             if (i < size) {
-                if (text.at(i) == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+                if (at(i) == u'\r' && i + 1 < size && at(i + 1) == u'\n')
                     ++i;
                 ++i;
                 ++line;
             }
             break;
         }
-        rows.append(row);
+        table.m_rowStarts.append(table.m_cells.size());
     }
-    return rows;
+    for (const auto &[cell, start] : std::as_const(unquotedCells))
+        table.m_cells[cell].start = qint32(size + start);
+    text += unquoted;
+    table.m_text = std::move(text);
+    return table;
 }
 
-std::variant<QList<CsvRow>, CsvError> readCsv(const QByteArray &bytes)
+std::variant<CsvTable, CsvError> readCsv(const QByteArray &bytes)
 {
     std::variant<QString, CsvError> text = decodeCsvText(bytes);
     if (const CsvError *failure = std::get_if<CsvError>(&text))
         return *failure;
-    return parseCsv(std::get<QString>(text));
+    return parseCsv(std::move(std::get<QString>(text)));
 }
 
 QByteArray writeCsv(const QList<CsvRow> &rows)

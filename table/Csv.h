@@ -32,12 +32,81 @@ inline constexpr qsizetype maxCsvCells = 1'000'000;
 // anything else is code page 932. Bytes that are neither are refused, never replaced.
 std::variant<QString, CsvError> decodeCsvText(const QByteArray &bytes);
 
+// The records of a file. A whole roster has hundreds of thousands of cells, so a cell is a view
+// into the text the table holds rather than a string of its own.
+class CsvTable
+{
+public:
+    CsvTable() = default;
+    explicit CsvTable(const QList<CsvRow> &rows);
+
+    qsizetype rowCount() const { return m_rowStarts.size() - 1; }
+    qsizetype cellCount(qsizetype row) const { return m_rowStarts[row + 1] - m_rowStarts[row]; }
+    // Empty past the row's last cell. Valid while the table lives.
+    QStringView cell(qsizetype row, qsizetype column) const
+    {
+        if (column < 0 || column >= cellCount(row))
+            return {};
+        const Span &span = m_cells[m_rowStarts[row] + column];
+        return QStringView(m_text).sliced(span.start, span.length);
+    }
+    QList<CsvRow> rows() const;
+
+private:
+    // Half the size of two qsizetype: a roster's spans are read once each, and a file is at most
+    // maxCsvBytes long.
+    struct Span
+    {
+        qint32 start;
+        qint32 length;
+    };
+
+public:
+    // One record's cells, read without looking the record up again for each.
+    class Row
+    {
+    public:
+        qsizetype size() const { return m_count; }
+        QStringView cell(qsizetype column) const
+        {
+            if (column < 0 || column >= m_count)
+                return {};
+            return {m_text + m_cells[column].start, m_cells[column].length};
+        }
+
+    private:
+        friend class CsvTable;
+        Row(const QChar *text, const Span *cells, qsizetype count)
+            : m_text(text)
+            , m_cells(cells)
+            , m_count(count)
+        {
+        }
+        const QChar *m_text;
+        const Span *m_cells;
+        qsizetype m_count;
+    };
+
+    Row row(qsizetype row) const
+    {
+        return Row(m_text.constData(), m_cells.constData() + m_rowStarts[row], cellCount(row));
+    }
+
+private:
+    friend std::variant<CsvTable, CsvError> parseCsv(QString text);
+
+    // The text read, followed by the cells whose quotes had to be undone.
+    QString m_text;
+    QList<Span> m_cells;
+    QList<qsizetype> m_rowStarts {0};
+};
+
 // The records of a text. A line break that ends the text adds no record; an empty line inside it
 // is a record of one empty cell.
-std::variant<QList<CsvRow>, CsvError> parseCsv(const QString &text);
+std::variant<CsvTable, CsvError> parseCsv(QString text);
 
 // decodeCsvText, then parseCsv.
-std::variant<QList<CsvRow>, CsvError> readCsv(const QByteArray &bytes);
+std::variant<CsvTable, CsvError> readCsv(const QByteArray &bytes);
 
 // UTF-8 with a byte-order mark, so that spreadsheets open it as Unicode; every record ends in
 // CR LF, and a cell is quoted where a comma, a quote or a line break would split it.

@@ -79,7 +79,7 @@ void TestCsv::reads()
     const auto result = readCsv(bytes);
     if (const CsvError *failure = std::get_if<CsvError>(&result))
         QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(failure->line).arg(failure->reason)));
-    QCOMPARE(std::get<Rows>(result), rows);
+    QCOMPARE(std::get<CsvTable>(result).rows(), rows);
 }
 
 void TestCsv::refuses_data()
@@ -156,8 +156,8 @@ void TestCsv::writtenRowsReadBack()
 {
     QFETCH(Rows, rows);
     const auto result = readCsv(writeCsv(rows));
-    QVERIFY(std::holds_alternative<Rows>(result));
-    QCOMPARE(std::get<Rows>(result), rows);
+    QVERIFY(std::holds_alternative<CsvTable>(result));
+    QCOMPARE(std::get<CsvTable>(result).rows(), rows);
 }
 
 void TestCsv::guardsFormulaCells_data()
