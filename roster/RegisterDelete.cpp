@@ -9,6 +9,8 @@ namespace {
 
 constexpr qint32 reservedWord = 0xFFFF;
 
+} // namespace
+
 OfficerDetail newOfficer()
 {
     OfficerDetail detail;
@@ -19,8 +21,6 @@ OfficerDetail newOfficer()
     storeGivenName(detail.NameData, QStringLiteral("武将"));
     return detail;
 }
-
-} // namespace
 
 ListUpdate GSub_AddDetail()
 {

@@ -2,10 +2,16 @@
 
 #include "ListUpdate.h"
 
+#include "scenario/Records.h"
+
 #include <QtGlobal>
 
 // The most officers a scenario takes by registering: the list's numbers have three digits.
 constexpr int maxOfficers = 999;
+
+// The officer that registering appends: every member 0 but the three reserved words, 0xFFFF,
+// and the name "新規" "武将".
+OfficerDetail newOfficer();
 
 // Appends a new officer with the default values ("新規" "武将") to scenario GVar_ScenarioNo, adds
 // its line and selects it.
