@@ -1,8 +1,80 @@
 #include "FuzzChecks.h"
 
+#include "scenario/OfficerBlock.h"
 #include "table/Csv.h"
+#include "table/RosterTable.h"
+
+#include <QRandomGenerator>
 
 #include <variant>
+
+namespace {
+
+// Three scenarios of four officers of arbitrary bytes, the roster every input is imported into.
+const QList<ScenarioData> &roster()
+{
+    static const QList<ScenarioData> scenarios = [] {
+        QRandomGenerator random(15);
+        QList<ScenarioData> list;
+        for (int s = 0; s < 3; ++s) {
+            QByteArray block(4 * officerSize, Qt::Uninitialized);
+            for (char &byte : block)
+                byte = char(random.bounded(256));
+            ScenarioData scenario;
+            for (qint32 i = 0; i < 4; ++i) {
+                const OfficerDetail officer = Fnc_ReadDetail(block, i);
+                scenario.AppData.append(officer.AppData);
+                scenario.PrsData.append(officer.PrsData);
+                scenario.NameData.append(officer.NameData);
+            }
+            list.append(scenario);
+        }
+        return list;
+    }();
+    return scenarios;
+}
+
+// The import either names every fault and changes nothing, or gives a roster of 1 to 999 officers
+// per scenario, leaves the scenarios the file lacks alone, and exports to a file that imports as
+// the same roster.
+QString checkImport(const CsvTable &table)
+{
+    const RosterImport imported = importRoster(table, roster());
+    if (!imported.faults.isEmpty()) {
+        for (const TableFault &fault : imported.faults) {
+            if (fault.reason.isEmpty())
+                return QStringLiteral("a fault without a reason");
+            if (fault.row < 1 || fault.row > qMax<qsizetype>(table.rowCount(), 1))
+                return QStringLiteral("a fault at row %1 of %2")
+                    .arg(fault.row)
+                    .arg(table.rowCount());
+        }
+        if (!imported.scenarios.isEmpty())
+            return QStringLiteral("a refused import still gave a roster");
+        return {};
+    }
+    if (imported.scenarios.size() != roster().size())
+        return QStringLiteral("the import changed the number of scenarios");
+    for (qsizetype s = 0; s < roster().size(); ++s) {
+        const ScenarioData &scenario = imported.scenarios.at(s);
+        const qsizetype officers = scenario.NameData.size();
+        if (officers < 1 || officers > 999 || scenario.AppData.size() != officers
+            || scenario.PrsData.size() != officers)
+            return QStringLiteral("scenario %1 has %2 officers").arg(s + 1).arg(officers);
+        if (!imported.importedScenarios.contains(s) && scenario != roster().at(s))
+            return QStringLiteral("scenario %1 changed without a row").arg(s + 1);
+    }
+    const RosterImport again
+        = importRoster(CsvTable(exportRoster(imported.scenarios)), imported.scenarios);
+    if (!again.faults.isEmpty())
+        return QStringLiteral("the imported roster's export is refused: %1")
+            .arg(again.faults.front().reason);
+    if (again.scenarios != imported.scenarios)
+        return QStringLiteral("the imported roster's export imports differently");
+    return {};
+}
+
+} // namespace
 
 QString checkCsvInput(const QByteArray &bytes)
 {
@@ -37,5 +109,5 @@ QString checkCsvInput(const QByteArray &bytes)
                 return QStringLiteral("a guarded cell does not come back: %1").arg(cell);
         }
     }
-    return {};
+    return checkImport(std::get<CsvTable>(read));
 }

@@ -20,6 +20,8 @@ QString checkExchangeInput(const QByteArray &bytes);
 // archive byte for byte; what either encodes must decode back to the blocks.
 QString checkCodecPathsInput(const QByteArray &input);
 
-// A file as the spreadsheet import reads it: decoded and split into records. A refusal must give a
-// reason and a line inside the file; records read must come back unchanged when written again.
+// A file as the spreadsheet import reads it: decoded and split into records, then imported into a
+// small roster. A refusal must give a reason and a line inside the file; records read must come
+// back unchanged when written again; an import either names its faults or gives a roster whose
+// export imports as itself.
 QString checkCsvInput(const QByteArray &bytes);

@@ -1,0 +1,705 @@
+#include "RosterTable.h"
+
+#include "platform/Cp932.h"
+#include "roster/RegisterDelete.h"
+#include "scenario/ByteHelpers.h"
+#include "scenario/NameCodes.h"
+#include "scenario/OfficerBlock.h"
+#include "scenario/OfficerFields.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+// One officer as an exchange file holds it: the unit whose bytes the hidden column keeps.
+constexpr qsizetype recordBytes = officerSize;
+using RecordBytes = std::array<quint8, recordBytes>;
+
+RecordBytes bytesOf(const OfficerDetail &officer)
+{
+    // Reused: a whole roster asks for every officer's bytes.
+    thread_local QByteArray block(recordBytes, '\0');
+    Sub_PutDetail(block, officer, 0);
+    RecordBytes bytes {};
+    for (qsizetype k = 0; k < recordBytes; ++k)
+        bytes[k] = quint8(block.at(k));
+    return bytes;
+}
+
+OfficerDetail officerOf(const RecordBytes &bytes)
+{
+    return Fnc_ReadDetail(QByteArray(reinterpret_cast<const char *>(bytes.data()), recordBytes), 0);
+}
+
+// The bits of an officer's bytes that some column shows: every field's bits and the name codes.
+// Storing a field's widest value sets all of its bits and none of any other.
+RecordBytes shownBits()
+{
+    OfficerDetail officer;
+    for (const OfficerFieldGroup &group : officerFieldGroups) {
+        for (const OfficerField &field : group.fields)
+            setFieldValue(field, recordsOf(officer), field.offset + 0xFFFF);
+    }
+    NameData &name = officer.NameData;
+    for (qint32 *code : {&name.Sei1, &name.Sei2, &name.Sei3, &name.Mei1, &name.Mei2, &name.Mei3})
+        *code = 0xFFFF;
+    return bytesOf(officer);
+}
+
+const RecordBytes &shownMask()
+{
+    static const RecordBytes mask = shownBits();
+    return mask;
+}
+
+// The offsets of the bytes that hold hidden bits, in increasing order.
+const QList<qsizetype> &hiddenOffsets()
+{
+    static const QList<qsizetype> offsets = [] {
+        QList<qsizetype> list;
+        for (qsizetype k = 0; k < recordBytes; ++k) {
+            if (shownMask()[k] != 0xFF)
+                list.append(k);
+        }
+        return list;
+    }();
+    return offsets;
+}
+
+const QString hiddenPrefix = QStringLiteral("x:");
+constexpr char16_t hexDigits[] = u"0123456789ABCDEF";
+
+QString hiddenText(const RecordBytes &bytes)
+{
+    QString text = hiddenPrefix;
+    for (const qsizetype k : hiddenOffsets()) {
+        const quint8 hidden = bytes[k] & ~shownMask()[k];
+        text += QChar(hexDigits[hidden >> 4]);
+        text += QChar(hexDigits[hidden & 0xF]);
+    }
+    return text;
+}
+
+// Whether a cell is hiddenText(bytes), without building it.
+bool isHiddenText(QStringView cell, const RecordBytes &bytes)
+{
+    const QList<qsizetype> &offsets = hiddenOffsets();
+    if (cell.size() != hiddenPrefix.size() + 2 * offsets.size() || !cell.startsWith(hiddenPrefix))
+        return false;
+    qsizetype at = hiddenPrefix.size();
+    for (const qsizetype k : offsets) {
+        const quint8 hidden = bytes[k] & ~shownMask()[k];
+        if (cell[at] != QChar(hexDigits[hidden >> 4])
+            || cell[at + 1] != QChar(hexDigits[hidden & 0xF]))
+            return false;
+        at += 2;
+    }
+    return true;
+}
+
+// A field's value read straight from an officer's bytes. Checking a whole roster reads every
+// field of every officer; this reads the bits that storing a value through setFieldValue was
+// seen to set, and gives what fieldValue gives.
+class FieldReader
+{
+public:
+    explicit FieldReader(const OfficerField &field)
+        : m_offset(field.offset)
+    {
+        // Which bit of the bytes each bit of the value lands in, as far as the value reaches.
+        for (int bit = 0; bit < 16; ++bit) {
+            OfficerDetail probe;
+            setFieldValue(field, recordsOf(probe), field.offset + (1 << bit));
+            const RecordBytes bytes = bytesOf(probe);
+            int setBits = 0;
+            Run run {};
+            for (qsizetype k = 0; k < recordBytes; ++k) {
+                for (int j = 0; j < 8; ++j) {
+                    if (bytes[k] & (1 << j)) {
+                        ++setBits;
+                        run = {quint8(k), quint8(j), 1, quint8(bit)};
+                    }
+                }
+            }
+            if (setBits == 0)
+                break;
+            if (setBits > 1) {
+                m_valid = false;
+                return;
+            }
+            // Value bits that follow each other in one byte form one run.
+            if (!m_runs.isEmpty()) {
+                Run &last = m_runs.last();
+                if (last.byte == run.byte && last.shift + last.width == run.shift
+                    && last.valueShift + last.width == bit) {
+                    ++last.width;
+                    continue;
+                }
+            }
+            m_runs.append(run);
+        }
+        // Trusted only where it agrees with fieldValue on officers of every kind of byte.
+        QRandomGenerator random(0x6b6f7269);
+        for (int trial = 0; trial < 64 && m_valid; ++trial) {
+            RecordBytes bytes {};
+            for (quint8 &byte : bytes)
+                byte = quint8(random.bounded(256));
+            m_valid = value(bytes) == fieldValue(field, recordsOf(officerOf(bytes)));
+        }
+    }
+
+    bool isValid() const { return m_valid; }
+
+    qint32 value(const RecordBytes &bytes) const
+    {
+        qint32 value = 0;
+        for (const Run &run : m_runs)
+            value |= ((bytes[run.byte] >> run.shift) & ((1 << run.width) - 1)) << run.valueShift;
+        return value + m_offset;
+    }
+
+private:
+    struct Run
+    {
+        quint8 byte;
+        quint8 shift;
+        quint8 width;
+        quint8 valueShift;
+    };
+
+    QList<Run> m_runs;
+    qint32 m_offset;
+    bool m_valid = true;
+};
+
+enum class ColumnKind { Scenario, Number, Surname, GivenName, Field, Hidden };
+
+struct Column
+{
+    ColumnKind kind;
+    QString caption;
+    const OfficerField *field = nullptr;
+    QStringList names; // the field's letters or items, by code
+    std::optional<FieldReader> reader;
+
+    qint32 valueOf(const OfficerDetail &officer, const RecordBytes &bytes) const
+    {
+        return reader ? reader->value(bytes) : fieldValue(*field, recordsOf(officer));
+    }
+};
+
+// The columns in the order they are written. A caption that two frames share gets its frame's
+// name before it, so that every caption names one column.
+QList<Column> buildColumns()
+{
+    QList<Column> columns {
+        {ColumnKind::Scenario, QStringLiteral("シナリオ"), nullptr, {}, {}},
+        {ColumnKind::Number, QStringLiteral("番号"), nullptr, {}, {}},
+        {ColumnKind::Surname, QStringLiteral("姓"), nullptr, {}, {}},
+        {ColumnKind::GivenName, QStringLiteral("名"), nullptr, {}, {}},
+    };
+    QHash<QString, int> uses;
+    for (const OfficerFieldGroup &group : officerFieldGroups) {
+        for (const OfficerField &field : group.fields)
+            ++uses[fieldCaption(field)];
+    }
+    for (const OfficerFieldGroup &group : officerFieldGroups) {
+        for (const OfficerField &field : group.fields) {
+            const QString caption = fieldCaption(field);
+            Column column {ColumnKind::Field,
+                uses.value(caption) > 1 ? QString::fromUtf8(group.frame) + u'・' + caption
+                                        : caption,
+                &field, fieldNames(field), FieldReader(field)};
+            if (!column.reader->isValid())
+                column.reader.reset();
+            columns.append(column);
+        }
+    }
+    columns.append({ColumnKind::Hidden, QStringLiteral("非表示データ"), nullptr, {}, {}});
+    return columns;
+}
+
+const QList<Column> &columns()
+{
+    static const QList<Column> list = buildColumns();
+    return list;
+}
+
+// The fixed columns that place a row.
+constexpr qsizetype scenarioColumn = 0;
+constexpr qsizetype numberColumn = 1;
+
+QString surnameOf(const NameData &name)
+{
+    return GFnc_ConvertNameStr(name.Sei1, name.Sei2, name.Sei3);
+}
+
+QString givenNameOf(const NameData &name)
+{
+    return GFnc_ConvertNameStr(name.Mei1, name.Mei2, name.Mei3);
+}
+
+// A field's value as the window shows it; a code that has no letter or item is written as its
+// number.
+QString fieldCell(const Column &column, qint32 value)
+{
+    if (value >= 0 && value < column.names.size())
+        return column.names.at(value);
+    return QString::number(value);
+}
+
+// What a cell holds once a spreadsheet's additions are taken away: the apostrophe that keeps a
+// cell as text, and for anything but a name the spaces around it and full-width forms of digits
+// and letters, which an input method types.
+QString plainCell(QStringView cell)
+{
+    return unguardedCell(cell.toString()).normalized(QString::NormalizationForm_KC).trimmed();
+}
+
+// A cell of plain digits as export writes them, read without building a string: the check that
+// most cells of a file, unchanged since the export, take. -1 for any other cell (a plain int,
+// since returning an optional through memory costs more than the digits themselves).
+inline qint32 plainDigits(QStringView cell)
+{
+    const qsizetype size = cell.size();
+    if (size == 0 || size > 9)
+        return -1;
+    const char16_t *digit = cell.utf16();
+    qint32 n = 0;
+    for (qsizetype k = 0; k < size; ++k) {
+        const unsigned value = unsigned(digit[k]) - u'0';
+        if (value > 9)
+            return -1;
+        n = 10 * n + qint32(value);
+    }
+    return n;
+}
+
+std::optional<qint32> digitsOf(QStringView cell)
+{
+    const qint32 n = plainDigits(cell);
+    return n < 0 ? std::nullopt : std::optional<qint32>(n);
+}
+
+std::optional<qint32> integerOf(const QString &text)
+{
+    bool ok = false;
+    const qint32 n = text.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+QString namesList(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted.append(u'「' + name + u'」');
+    return quoted.join(u'、');
+}
+
+// The value of a changed field cell, taken as the window takes what it is given (after the
+// spreadsheet's forms are undone: a sign or leading zeros, a letter in lower case); or why not.
+std::variant<qint32, QString> parseField(const Column &column, const QString &text)
+{
+    const OfficerField &field = *column.field;
+    switch (field.kind) {
+    case FieldKind::Number: {
+        const std::optional<qint32> n = integerOf(text);
+        if (!n)
+            return QStringLiteral("整数ではありません: 「%1」").arg(text);
+        if (const std::optional<qint32> value = fieldValueOfText(field, QString::number(*n)))
+            return *value;
+        return QStringLiteral("%1 から %2 までの数にしてください: %3")
+            .arg(field.lower)
+            .arg(field.upper)
+            .arg(*n);
+    }
+    case FieldKind::Flag:
+        if (const std::optional<qint32> value = fieldValueOfText(field, text))
+            return *value;
+        return QStringLiteral("0 か 1 にしてください: 「%1」").arg(text);
+    case FieldKind::Rank:
+        if (const std::optional<qint32> value = fieldValueOfText(field, text.toUpper()))
+            return *value;
+        return QStringLiteral("%1 のどれかにしてください: 「%2」")
+            .arg(namesList(column.names), text);
+    case FieldKind::Choice:
+        if (const std::optional<qint32> value = fieldValueOfText(field, text))
+            return *value;
+        return QStringLiteral("%1 のどれかにしてください: 「%2」")
+            .arg(namesList(column.names), text);
+    }
+    return QStringLiteral("この列は読み込めません。");
+}
+
+constexpr qsizetype nameBytes = 6;
+
+// The three codes of a changed name part; or why the name cannot be stored as typed.
+std::variant<std::array<qint32, 3>, QString> parseName(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("空白だけの名前は付けられません。");
+    std::array<quint8, 6> bytes {};
+    GSub_ConvertNameVal(text, bytes);
+    const std::array<qint32, 3> codes {qint32(GFnc_GetDword(bytes[1], bytes[0], 0, 0)),
+        qint32(GFnc_GetDword(bytes[3], bytes[2], 0, 0)),
+        qint32(GFnc_GetDword(bytes[5], bytes[4], 0, 0))};
+    // Stored only when the codes read back as exactly the text: a longer name would be cut.
+    if (GFnc_ConvertNameStr(codes[0], codes[1], codes[2]) == text)
+        return codes;
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView character = QStringView(text).mid(i, width);
+        const std::optional<QByteArray> encoded = Cp932::encode(character);
+        if (!encoded || encoded->isEmpty())
+            return QStringLiteral("Shift_JIS（コードページ 932）にない文字「%1」があります。")
+                .arg(character);
+        if (encoded->contains('\0'))
+            return QStringLiteral("名前に使えない文字があります。");
+        length += encoded->size();
+        i += width;
+    }
+    if (length > nameBytes)
+        return QStringLiteral(
+            "長すぎます。Shift_JIS で %1 バイトあり、%2 バイト（全角 %3 文字）までです。")
+            .arg(length)
+            .arg(nameBytes)
+            .arg(nameBytes / 2);
+    return QStringLiteral("名前に使えない文字があります。");
+}
+
+// The hidden bytes a cell gives; or why it gives none.
+std::variant<QByteArray, QString> parseHidden(const QString &text)
+{
+    const qsizetype digits = 2 * hiddenOffsets().size();
+    const QString expected = QStringLiteral("「x:」と 16 進数 %1 桁にしてください。").arg(digits);
+    if (!text.startsWith(hiddenPrefix, Qt::CaseInsensitive) || text.size() != 2 + digits)
+        return expected;
+    const QStringView hex = QStringView(text).sliced(2);
+    for (const QChar c : hex) {
+        if (!(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'f') && !(c >= u'A' && c <= u'F'))
+            return expected;
+    }
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    for (qsizetype k = 0; k < bytes.size(); ++k) {
+        const qsizetype offset = hiddenOffsets().at(k);
+        if (quint8(bytes.at(k)) & shownMask()[offset])
+            return QStringLiteral("%1 バイト目に、ほかの列で表すビットが立っています。").arg(k + 1);
+    }
+    return bytes;
+}
+
+void applyHidden(OfficerDetail &officer, const QByteArray &hidden)
+{
+    RecordBytes bytes = bytesOf(officer);
+    for (qsizetype k = 0; k < hidden.size(); ++k) {
+        const qsizetype offset = hiddenOffsets().at(k);
+        bytes[offset] = quint8((bytes[offset] & shownMask()[offset]) | quint8(hidden.at(k)));
+    }
+    officer = officerOf(bytes);
+}
+
+OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
+{
+    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
+}
+
+// Where a row's faults go: each with the row's number.
+class RowFaults
+{
+public:
+    RowFaults(qsizetype rowNumber, QList<TableFault> &faults)
+        : m_rowNumber(rowNumber)
+        , m_faults(faults)
+    {
+    }
+
+    void add(const QString &column, const QString &reason)
+    {
+        m_faults.append({m_rowNumber, column, reason});
+    }
+
+private:
+    const qsizetype m_rowNumber;
+    QList<TableFault> &m_faults;
+};
+
+const OfficerDetail &registeredOfficer()
+{
+    static const OfficerDetail officer = newOfficer();
+    return officer;
+}
+
+// Whether a cell still says what the column says of the officer the row was exported from.
+bool unchanged(
+    const Column &column, QStringView cell, const OfficerDetail &base, const RecordBytes &bytes)
+{
+    switch (column.kind) {
+    case ColumnKind::Scenario:
+    case ColumnKind::Number:
+        return true;
+    case ColumnKind::Surname:
+        return cell == guardedCell(surnameOf(base.NameData));
+    case ColumnKind::GivenName:
+        return cell == guardedCell(givenNameOf(base.NameData));
+    case ColumnKind::Field: {
+        const qint32 stored = column.valueOf(base, bytes);
+        if (stored >= 0 && stored < column.names.size())
+            return cell == column.names.at(stored);
+        return plainDigits(cell) == stored;
+    }
+    case ColumnKind::Hidden:
+        return isHiddenText(cell, bytes);
+    }
+    return false;
+}
+
+// Reads a changed cell into officer, or reports why it cannot.
+void readCell(const Column &column, QStringView cell, const OfficerDetail &base,
+    OfficerDetail &officer, RowFaults &faults)
+{
+    switch (column.kind) {
+    case ColumnKind::Scenario:
+    case ColumnKind::Number:
+        return;
+    case ColumnKind::Surname:
+    case ColumnKind::GivenName: {
+        const QString text = unguardedCell(cell.toString());
+        const bool surname = column.kind == ColumnKind::Surname;
+        if (text.isEmpty()
+            || text == (surname ? surnameOf(base.NameData) : givenNameOf(base.NameData)))
+            return;
+        const auto codes = parseName(text);
+        if (const QString *reason = std::get_if<QString>(&codes)) {
+            faults.add(column.caption, *reason);
+            return;
+        }
+        const auto &stored = std::get<std::array<qint32, 3>>(codes);
+        NameData &name = officer.NameData;
+        (surname ? name.Sei1 : name.Mei1) = stored[0];
+        (surname ? name.Sei2 : name.Mei2) = stored[1];
+        (surname ? name.Sei3 : name.Mei3) = stored[2];
+        return;
+    }
+    case ColumnKind::Field: {
+        const OfficerField &field = *column.field;
+        const QString text = plainCell(cell);
+        // A number written differently ("007", " 7") that is still the stored one is no change,
+        // also where the window could not take it.
+        const qint32 stored = fieldValue(field, recordsOf(base));
+        if (text.isEmpty() || integerOf(text) == stored)
+            return;
+        const auto value = parseField(column, text);
+        if (const QString *reason = std::get_if<QString>(&value)) {
+            faults.add(column.caption, *reason);
+            return;
+        }
+        if (std::get<qint32>(value) != stored)
+            setFieldValue(field, recordsOf(officer), std::get<qint32>(value));
+        return;
+    }
+    case ColumnKind::Hidden: {
+        const QString text = plainCell(cell);
+        if (text.isEmpty() || text.compare(hiddenText(bytesOf(base)), Qt::CaseInsensitive) == 0)
+            return;
+        const auto hidden = parseHidden(text);
+        if (const QString *reason = std::get_if<QString>(&hidden)) {
+            faults.add(column.caption, *reason);
+            return;
+        }
+        applyHidden(officer, std::get<QByteArray>(hidden));
+        return;
+    }
+    }
+}
+
+} // namespace
+
+QList<CsvRow> exportRoster(
+    const QList<ScenarioData> &scenarios, std::optional<qsizetype> onlyScenario)
+{
+    QList<CsvRow> rows;
+    CsvRow header;
+    for (const Column &column : columns())
+        header.append(column.caption);
+    rows.append(header);
+    for (qsizetype s = 0; s < scenarios.size(); ++s) {
+        if (onlyScenario && *onlyScenario != s)
+            continue;
+        const ScenarioData &scenario = scenarios.at(s);
+        for (qsizetype i = 0; i < scenario.NameData.size(); ++i) {
+            const OfficerDetail officer = officerAt(scenario, i);
+            CsvRow row;
+            row.reserve(columns().size());
+            for (const Column &column : columns()) {
+                switch (column.kind) {
+                case ColumnKind::Scenario:
+                    row.append(QString::number(s + 1));
+                    break;
+                case ColumnKind::Number:
+                    row.append(QString::number(i + 1));
+                    break;
+                case ColumnKind::Surname:
+                    row.append(guardedCell(surnameOf(officer.NameData)));
+                    break;
+                case ColumnKind::GivenName:
+                    row.append(guardedCell(givenNameOf(officer.NameData)));
+                    break;
+                case ColumnKind::Field:
+                    row.append(fieldCell(column, fieldValue(*column.field, recordsOf(officer))));
+                    break;
+                case ColumnKind::Hidden:
+                    row.append(hiddenText(bytesOf(officer)));
+                    break;
+                }
+            }
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scenarios)
+{
+    RosterImport result;
+    QList<TableFault> &faults = result.faults;
+    const QList<Column> &ours = columns();
+    if (table.rowCount() == 0) {
+        faults.append({1, QString(), QStringLiteral("見出しの行がありません。")});
+        return result;
+    }
+
+    // Which column of the file each of ours is, by caption: the player may reorder or leave out
+    // columns, but a caption that names none of ours would lose what is under it.
+    QHash<QString, qsizetype> known;
+    for (qsizetype c = 0; c < columns().size(); ++c)
+        known.insert(columns().at(c).caption, c);
+    const qsizetype headerCells = table.cellCount(0);
+    QList<qsizetype> fileColumnOf(columns().size(), -1);
+    QList<qsizetype> untitled;
+    for (qsizetype k = 0; k < headerCells; ++k) {
+        const QString caption = unguardedCell(table.cell(0, k).toString()).trimmed();
+        if (caption.isEmpty()) {
+            untitled.append(k);
+            continue;
+        }
+        const auto found = known.constFind(caption);
+        if (found == known.constEnd())
+            faults.append({1, caption, QStringLiteral("この見出しの列はありません。")});
+        else if (fileColumnOf[*found] >= 0)
+            faults.append({1, caption, QStringLiteral("同じ見出しの列が二つあります。")});
+        else
+            fileColumnOf[*found] = k;
+    }
+    if (fileColumnOf[scenarioColumn] < 0) {
+        faults.append(
+            {1, ours.at(scenarioColumn).caption, QStringLiteral("この列がないと読み込めません。")});
+        return result;
+    }
+
+    QList<QList<OfficerDetail>> rosters(scenarios.size());
+    QList<qsizetype> overflowRow(scenarios.size(), 0);
+    for (qsizetype r = 1; r < table.rowCount(); ++r) {
+        const qsizetype rowNumber = r + 1;
+        const CsvTable::Row row = table.row(r);
+        const qsizetype cells = row.size();
+        bool blank = true;
+        for (qsizetype k = 0; k < cells && blank; ++k)
+            blank = row.cell(k).trimmed().isEmpty();
+        if (blank)
+            continue;
+        RowFaults rowFaults(rowNumber, faults);
+        for (const qsizetype k : std::as_const(untitled)) {
+            if (!row.cell(k).trimmed().isEmpty())
+                rowFaults.add(QString(),
+                    QStringLiteral("%1 列目は見出しがないのに値があります。").arg(k + 1));
+        }
+        for (qsizetype k = headerCells; k < cells; ++k) {
+            if (!row.cell(k).trimmed().isEmpty()) {
+                rowFaults.add(
+                    QString(), QStringLiteral("%1 列目は見出しより右にあります。").arg(k + 1));
+                break;
+            }
+        }
+
+        const QStringView scenarioCell = row.cell(fileColumnOf[scenarioColumn]);
+        std::optional<qint32> scenarioNumber = digitsOf(scenarioCell);
+        if (!scenarioNumber)
+            scenarioNumber = integerOf(plainCell(scenarioCell));
+        if (!scenarioNumber || *scenarioNumber < 1 || *scenarioNumber > scenarios.size()) {
+            rowFaults.add(ours.at(scenarioColumn).caption,
+                QStringLiteral("1 から %1 までのシナリオの番号にしてください: 「%2」")
+                    .arg(scenarios.size())
+                    .arg(plainCell(scenarioCell)));
+            continue;
+        }
+        const qsizetype s = *scenarioNumber - 1;
+        const ScenarioData &scenario = scenarios.at(s);
+
+        // The officer the row was exported from, or a new one for a row the player added.
+        OfficerDetail base = registeredOfficer();
+        const QStringView numberView = row.cell(fileColumnOf[numberColumn]);
+        std::optional<qint32> number = digitsOf(numberView);
+        const QString numberCell = number ? QString() : plainCell(numberView);
+        if (number || !numberCell.isEmpty()) {
+            if (!number)
+                number = integerOf(numberCell);
+            if (!number)
+                rowFaults.add(ours.at(numberColumn).caption,
+                    QStringLiteral("武将の番号にしてください（新しい武将は空欄）: 「%1」")
+                        .arg(numberCell));
+            else if (*number >= 1 && *number <= scenario.NameData.size())
+                base = officerAt(scenario, *number - 1);
+        }
+
+        OfficerDetail officer = base;
+        const RecordBytes baseBytes = bytesOf(base);
+        for (qsizetype c = 0; c < ours.size(); ++c) {
+            const QStringView cell = row.cell(fileColumnOf[c]);
+            const Column &column = ours.at(c);
+            if (!cell.isEmpty() && !unchanged(column, cell, base, baseBytes))
+                readCell(column, cell, base, officer, rowFaults);
+        }
+
+        QList<OfficerDetail> &roster = rosters[s];
+        roster.append(officer);
+        if (roster.size() == maxOfficers + 1)
+            overflowRow[s] = rowNumber;
+    }
+
+    for (qsizetype s = 0; s < rosters.size(); ++s) {
+        if (overflowRow[s] > 0)
+            faults.append({overflowRow[s], ours.at(scenarioColumn).caption,
+                QStringLiteral("シナリオ%1 の武将が %2 人で、%3 人を超えています。")
+                    .arg(s + 1)
+                    .arg(rosters[s].size())
+                    .arg(maxOfficers)});
+    }
+    if (!faults.isEmpty())
+        return result;
+
+    result.scenarios = scenarios;
+    for (qsizetype s = 0; s < rosters.size(); ++s) {
+        const QList<OfficerDetail> &roster = rosters.at(s);
+        if (roster.isEmpty())
+            continue;
+        ScenarioData rebuilt;
+        rebuilt.AppData.reserve(roster.size());
+        rebuilt.PrsData.reserve(roster.size());
+        rebuilt.NameData.reserve(roster.size());
+        for (const OfficerDetail &officer : roster) {
+            rebuilt.AppData.append(officer.AppData);
+            rebuilt.PrsData.append(officer.PrsData);
+            rebuilt.NameData.append(officer.NameData);
+        }
+        result.scenarios[s] = std::move(rebuilt);
+        result.importedScenarios.append(s);
+    }
+    return result;
+}

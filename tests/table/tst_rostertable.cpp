@@ -1,0 +1,588 @@
+#include "platform/Cp932.h"
+#include "scenario/OfficerBlock.h"
+#include "table/Csv.h"
+#include "table/RosterTable.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+using Rows = QList<CsvRow>;
+using Faults = QList<TableFault>;
+
+OfficerDetail officerOfHex(const char *hex)
+{
+    return Fnc_ReadDetail(QByteArray::fromHex(hex), 0);
+}
+
+// Every byte random: codes without a choice, numbers outside the boxes' limits, set hidden bits
+// and name codes that read back as other text all occur.
+ScenarioData randomScenario(qsizetype officers, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray block(70 * officers, Qt::Uninitialized);
+    for (char &byte : block)
+        byte = char(random.bounded(256));
+    ScenarioData scenario;
+    for (qsizetype i = 0; i < officers; ++i) {
+        const OfficerDetail officer = Fnc_ReadDetail(block, qint32(i));
+        scenario.AppData.append(officer.AppData);
+        scenario.PrsData.append(officer.PrsData);
+        scenario.NameData.append(officer.NameData);
+    }
+    return scenario;
+}
+
+ScenarioData scenarioOf(const QList<OfficerDetail> &officers)
+{
+    ScenarioData scenario;
+    for (const OfficerDetail &officer : officers) {
+        scenario.AppData.append(officer.AppData);
+        scenario.PrsData.append(officer.PrsData);
+        scenario.NameData.append(officer.NameData);
+    }
+    return scenario;
+}
+
+OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
+{
+    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
+}
+
+// A plain officer of made-up values, each within the window's limits and choices: 山田 一郎,
+// year 1500, 政才 80, 政適 A, 鉄砲 S, 兵態 鉄砲, 身分 家老, 状態 現役, 挑発 and 会見 set,
+// Yobi1 to Yobi3 0x1234 0xFFFF 0x0000, SeiYobi 0x5A, MeiYobi 0xA5 and every carried bit set.
+const char *plainOfficerHex = "2e"
+                              "0500"
+                              "0300" // AppData
+                              "3412"
+                              "ffff"
+                              "0000"
+                              "50"
+                              "3c"
+                              "28"
+                              "e803"
+                              "0000"
+                              "0000"
+                              "46"
+                              "32"
+                              "64"
+                              "0000"
+                              "00"
+                              "0300"
+                              "0400"
+                              "0500"
+                              "0300"
+                              "32"
+                              "64"
+                              "32"
+                              "02"
+                              "00"
+                              "00"
+                              "3c"
+                              "0000"
+                              "01"
+                              "a5"
+                              "c2"
+                              "80"
+                              "1f"
+                              "4081"
+                              "49"
+                              "90" // PrsData
+                              "8e52"
+                              "9363"
+                              "0000"
+                              "5a"
+                              "88ea"
+                              "9859"
+                              "0000"
+                              "a5"
+                              "0c00"
+                              "32"
+                              "00"; // NameData
+
+// Six scenarios of three plain officers each: every cell of theirs is one the window takes.
+QList<ScenarioData> plainScenarios()
+{
+    const OfficerDetail plain = officerOfHex(plainOfficerHex);
+    return QList<ScenarioData>(6, scenarioOf({plain, plain, plain}));
+}
+
+QList<ScenarioData> sixScenarios()
+{
+    QList<ScenarioData> scenarios;
+    for (quint32 s = 0; s < 6; ++s)
+        scenarios.append(randomScenario(3 + s, 100 + s));
+    return scenarios;
+}
+
+qsizetype columnOf(const Rows &rows, const QString &caption)
+{
+    const qsizetype column = rows.front().indexOf(caption);
+    if (column < 0)
+        qFatal("no column %s", qPrintable(caption));
+    return column;
+}
+
+RosterImport importText(const QByteArray &csv, const QList<ScenarioData> &scenarios)
+{
+    const auto read = readCsv(csv);
+    if (const CsvError *failure = std::get_if<CsvError>(&read))
+        qFatal("unreadable: %s", qPrintable(failure->reason));
+    return importRoster(std::get<CsvTable>(read), scenarios);
+}
+
+QString faultText(const Faults &faults)
+{
+    QStringList lines;
+    for (const TableFault &fault : faults)
+        lines.append(QStringLiteral("%1 %2: %3").arg(fault.row).arg(fault.column, fault.reason));
+    return lines.join(u'\n');
+}
+
+// A spreadsheet's way of saving the exported file again.
+using Resave = QByteArray (*)(const Rows &);
+
+QByteArray crlfText(const Rows &rows, bool quoteAll)
+{
+    QString text;
+    for (const CsvRow &row : rows) {
+        QStringList cells;
+        for (const QString &cell : row)
+            cells.append(
+                quoteAll ? u'"' + QString(cell).replace(u"\""_qs, u"\"\""_qs) + u'"' : cell);
+        text += cells.join(u',') + u"\r\n"_qs;
+    }
+    return text.toUtf8();
+}
+
+QByteArray asCp932(const QByteArray &utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes += Cp932::encode(QStringView(text).mid(i, 1)).value();
+    return bytes;
+}
+
+Rows mapCells(const Rows &rows, QString (*change)(const QString &))
+{
+    Rows changed = rows;
+    for (qsizetype r = 1; r < changed.size(); ++r) {
+        for (QString &cell : changed[r])
+            cell = change(cell);
+    }
+    return changed;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Resave)
+
+class TestRosterTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportShowsWhatTheWindowShows_data();
+    void exportShowsWhatTheWindowShows();
+    void unchangedFileGivesSameRoster_data();
+    void unchangedFileGivesSameRoster();
+    void spreadsheetVariants_data();
+    void spreadsheetVariants();
+    void changedCellsAreStored_data();
+    void changedCellsAreStored();
+    void changeKeepsOtherBits();
+    void rowsReorderAddRemove();
+    void faultsAreAllReported_data();
+    void faultsAreAllReported();
+    void manyFaultsAtOnceChangeNothing();
+    void tooManyOfficers();
+};
+
+void TestRosterTable::exportShowsWhatTheWindowShows_data()
+{
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("cell");
+
+    const QString plain = QString::fromLatin1(plainOfficerHex);
+    QTest::newRow("scenario counts from 1") << plain << u"シナリオ"_qs << u"2"_qs;
+    QTest::newRow("number counts from 1") << plain << u"番号"_qs << u"1"_qs;
+    QTest::newRow("surname") << plain << u"姓"_qs << u"山田"_qs;
+    QTest::newRow("given name") << plain << u"名"_qs << u"一郎"_qs;
+    QTest::newRow("appearance year") << plain << u"登場年"_qs << u"1500"_qs;
+    QTest::newRow("castle of the appearance frame") << plain << u"登場データ・居城"_qs << u"5"_qs;
+    QTest::newRow("daimyo of the appearance frame") << plain << u"登場データ・大名"_qs << u"3"_qs;
+    QTest::newRow("daimyo of the officer frame") << plain << u"武将データ・大名"_qs << u"3"_qs;
+    QTest::newRow("castle of the officer frame") << plain << u"武将データ・居城"_qs << u"5"_qs;
+    QTest::newRow("birth year") << plain << u"生年"_qs << u"1514"_qs;
+    QTest::newRow("bit field number") << plain << u"義理"_qs << u"5"_qs;
+    QTest::newRow("aptitude letter") << plain << u"政適"_qs << u"A"_qs;
+    QTest::newRow("troop letter across both bytes") << plain << u"鉄砲"_qs << u"S"_qs;
+    QTest::newRow("toggle") << plain << u"大砲"_qs << u"0"_qs;
+    QTest::newRow("skill") << plain << u"挑発"_qs << u"1"_qs;
+    QTest::newRow("the question flag") << plain << u"？"_qs << u"0"_qs;
+    QTest::newRow("list item") << plain << u"兵態"_qs << u"鉄砲"_qs;
+    QTest::newRow("list item in the name record") << plain << u"身分"_qs << u"家老"_qs;
+    QTest::newRow("hidden bytes") << plain << u"非表示データ"_qs << u"x:3412FFFF0000C00F805AA5"_qs;
+
+    // Codes and numbers the window cannot show are written as their numbers.
+    QByteArray odd = QByteArray::fromHex(plainOfficerHex);
+    odd[5 + 6] = char(120); // Seisai beyond 110
+    odd[5 + 32] = char(9); // Heitai without an item
+    odd[5 + 40] = char(0xC3); // Seiteki 3 without a letter
+    QTest::newRow("number outside the limits")
+        << QString::fromLatin1(odd.toHex()) << u"政才"_qs << u"120"_qs;
+    QTest::newRow("code without an item")
+        << QString::fromLatin1(odd.toHex()) << u"兵態"_qs << u"9"_qs;
+    QTest::newRow("rank without a letter")
+        << QString::fromLatin1(odd.toHex()) << u"政適"_qs << u"3"_qs;
+
+    // A name that a spreadsheet would take for a formula is kept as text.
+    QByteArray formula = QByteArray::fromHex(plainOfficerHex);
+    formula.replace(52, 6, QByteArray("=1+1\0\0", 6));
+    QTest::newRow("formula name") << QString::fromLatin1(formula.toHex()) << u"姓"_qs
+                                  << u"'=1+1"_qs;
+}
+
+void TestRosterTable::exportShowsWhatTheWindowShows()
+{
+    QFETCH(QString, hex);
+    QFETCH(QString, caption);
+    QFETCH(QString, cell);
+    const QList<ScenarioData> scenarios {
+        randomScenario(2, 1), scenarioOf({officerOfHex(hex.toLatin1().constData())})};
+    const Rows rows = exportRoster(scenarios, 1);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).size(), rows.front().size());
+    QCOMPARE(rows.at(1).at(columnOf(rows, caption)), cell);
+}
+
+void TestRosterTable::unchangedFileGivesSameRoster_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 8; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("random bytes %1").arg(seed))) << seed;
+}
+
+void TestRosterTable::unchangedFileGivesSameRoster()
+{
+    QFETCH(quint32, seed);
+    QList<ScenarioData> scenarios;
+    for (quint32 s = 0; s < 6; ++s)
+        scenarios.append(randomScenario(40, seed * 10 + s));
+    const RosterImport imported = importText(writeCsv(exportRoster(scenarios)), scenarios);
+    QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
+    QCOMPARE(imported.importedScenarios, (QList<qsizetype> {0, 1, 2, 3, 4, 5}));
+    QVERIFY(imported.scenarios == scenarios);
+}
+
+void TestRosterTable::spreadsheetVariants_data()
+{
+    QTest::addColumn<Resave>("resave");
+
+    QTest::newRow("as written") << Resave([](const Rows &rows) { return writeCsv(rows); });
+    QTest::newRow("no byte-order mark")
+        << Resave([](const Rows &rows) { return writeCsv(rows).sliced(3); });
+    QTest::newRow("LF") << Resave(
+        [](const Rows &rows) { return writeCsv(rows).replace("\r\n", "\n"); });
+    QTest::newRow("every cell quoted") << Resave(
+        [](const Rows &rows) { return QByteArray("\xEF\xBB\xBF") + crlfText(rows, true); });
+    QTest::newRow("no cell quoted")
+        << Resave([](const Rows &rows) { return crlfText(rows, false); });
+    QTest::newRow("empty last line")
+        << Resave([](const Rows &rows) { return writeCsv(rows) + "\r\n"; });
+    QTest::newRow("empty rows of commas") << Resave([](const Rows &rows) {
+        return writeCsv(rows) + QByteArray(rows.front().size() - 1, ',') + "\r\n";
+    });
+    QTest::newRow("code page 932")
+        << Resave([](const Rows &rows) { return asCp932(writeCsv(rows).sliced(3)); });
+    QTest::newRow("code page 932, LF, every cell quoted") << Resave(
+        [](const Rows &rows) { return asCp932(crlfText(rows, true)).replace("\r\n", "\n"); });
+    QTest::newRow("leading apostrophe") << Resave([](const Rows &rows) {
+        return writeCsv(mapCells(rows,
+            [](const QString &cell) { return cell.startsWith(u'\'') ? cell : u'\'' + cell; }));
+    });
+    QTest::newRow("spaces around numbers") << Resave([](const Rows &rows) {
+        return writeCsv(mapCells(rows, [](const QString &cell) {
+            bool number = false;
+            cell.toInt(&number);
+            return number ? u"  "_qs + cell + u' ' : cell;
+        }));
+    });
+    QTest::newRow("full-width digits") << Resave([](const Rows &rows) {
+        return writeCsv(mapCells(rows, [](const QString &cell) {
+            bool number = false;
+            cell.toInt(&number);
+            if (!number)
+                return cell;
+            QString wide;
+            for (const QChar c : cell)
+                wide += QChar(c.unicode() - u'0' + u'０');
+            return wide;
+        }));
+    });
+}
+
+void TestRosterTable::spreadsheetVariants()
+{
+    QFETCH(Resave, resave);
+    // Names that code page 932 holds and that read back as themselves, as a spreadsheet shows
+    // them; the plain officer also has every hidden bit set.
+    const OfficerDetail plain = officerOfHex(plainOfficerHex);
+    OfficerDetail second = plain;
+    second.AppData.Toujounen = 0;
+    second.PrsData.Heitai = 9;
+    const QList<ScenarioData> scenarios {scenarioOf({plain, second}), scenarioOf({second})};
+    const QByteArray csv = resave(exportRoster(scenarios));
+    const RosterImport imported = importText(csv, scenarios);
+    QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
+    QVERIFY(imported.scenarios == scenarios);
+}
+
+void TestRosterTable::changedCellsAreStored_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("year") << u"登場年"_qs << u"1709"_qs << u"1709"_qs;
+    QTest::newRow("year, full width with spaces") << u"生年"_qs << u" １４５４ "_qs << u"1454"_qs;
+    QTest::newRow("daimyo of the officer frame")
+        << u"武将データ・大名"_qs << u"65535"_qs << u"65535"_qs;
+    QTest::newRow("castle of the appearance frame")
+        << u"登場データ・居城"_qs << u"214"_qs << u"214"_qs;
+    QTest::newRow("bit field") << u"寿命"_qs << u"7"_qs << u"7"_qs;
+    QTest::newRow("face number in the name record") << u"顔番号"_qs << u"4000"_qs << u"4000"_qs;
+    QTest::newRow("rank letter") << u"水軍"_qs << u"A"_qs << u"A"_qs;
+    QTest::newRow("rank letter in lower case") << u"騎馬"_qs << u"s"_qs << u"S"_qs;
+    QTest::newRow("rank letter full width") << u"智適"_qs << u"Ｂ"_qs << u"B"_qs;
+    QTest::newRow("toggle") << u"鉄船"_qs << u"1"_qs << u"1"_qs;
+    QTest::newRow("flag") << u"？"_qs << u"1"_qs << u"1"_qs;
+    QTest::newRow("list item") << u"口調"_qs << u"饒舌"_qs << u"饒舌"_qs;
+    QTest::newRow("list item of four bits") << u"状態"_qs << u"死亡"_qs << u"死亡"_qs;
+    QTest::newRow("surname") << u"姓"_qs << u"川村"_qs << u"川村"_qs;
+    QTest::newRow("given name of one character") << u"名"_qs << u"茂"_qs << u"茂"_qs;
+    QTest::newRow("half-width katakana, six bytes") << u"名"_qs << u"ｱｲｳｴｵｶ"_qs << u"ｱｲｳｴｵｶ"_qs;
+    QTest::newRow("four-character surname with fixed codes")
+        << u"姓"_qs << u"雪柳堂筒"_qs << u"雪柳堂筒"_qs;
+    QTest::newRow("formula-like name after an apostrophe") << u"名"_qs << u"'-ab"_qs << u"'-ab"_qs;
+    QTest::newRow("hidden bytes") << u"非表示データ"_qs << u"x:000000000000400000ff00"_qs
+                                  << u"x:000000000000400000FF00"_qs;
+}
+
+void TestRosterTable::changedCellsAreStored()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    const QList<ScenarioData> scenarios {scenarioOf({officerOfHex(plainOfficerHex)})};
+    Rows rows = exportRoster(scenarios);
+    const qsizetype column = columnOf(rows, caption);
+    rows[1][column] = typed;
+    const RosterImport imported = importRoster(CsvTable(rows), scenarios);
+    QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
+
+    // The cell now shows what was typed, and no other cell changed.
+    Rows expected = exportRoster(scenarios);
+    expected[1][column] = shown;
+    QCOMPARE(exportRoster(imported.scenarios), expected);
+}
+
+void TestRosterTable::changeKeepsOtherBits()
+{
+    const OfficerDetail plain = officerOfHex(plainOfficerHex);
+    const QList<ScenarioData> scenarios {scenarioOf({plain})};
+    Rows rows = exportRoster(scenarios);
+    rows[1][columnOf(rows, u"鉄砲"_qs)] = u"E"_qs;
+    rows[1][columnOf(rows, u"相性"_qs)] = u"15"_qs;
+    rows[1][columnOf(rows, u"身分"_qs)] = u"足軽頭"_qs;
+    const RosterImport imported = importRoster(CsvTable(rows), scenarios);
+    QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
+    const OfficerDetail changed = officerAt(imported.scenarios.front(), 0);
+
+    OfficerDetail expected = plain;
+    expected.PrsData.Heika = 0x8000 | (plain.PrsData.Heika & 0x7E3F); // Teppou 0, bit 15 kept
+    expected.PrsData.AishouGiri = 0xF0 | (plain.PrsData.AishouGiri & 0x0F);
+    expected.NameData.MibunJoutai = 0x60 | (plain.NameData.MibunJoutai & 0x0F);
+    QCOMPARE(changed.PrsData.Heika, expected.PrsData.Heika);
+    QVERIFY(changed == expected);
+}
+
+void TestRosterTable::rowsReorderAddRemove()
+{
+    const QList<ScenarioData> scenarios = sixScenarios();
+    const Rows all = exportRoster(scenarios);
+    const Rows third = exportRoster(scenarios, 2);
+    const Rows fifth = exportRoster(scenarios, 4);
+
+    // Scenario 3 reversed without its first officer, and a row added with only a name and a
+    // year; scenario 5 as it was; the others not in the file.
+    Rows rows {all.front()};
+    for (qsizetype r = third.size() - 1; r >= 2; --r)
+        rows.append(third.at(r));
+    CsvRow added(all.front().size());
+    added[columnOf(all, u"シナリオ"_qs)] = u"3"_qs;
+    added[columnOf(all, u"姓"_qs)] = u"森"_qs;
+    added[columnOf(all, u"名"_qs)] = u"一"_qs;
+    added[columnOf(all, u"登場年"_qs)] = u"1600"_qs;
+    rows.append(added);
+    rows.append(fifth.mid(1));
+
+    const RosterImport imported = importRoster(CsvTable(rows), scenarios);
+    QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
+    QCOMPARE(imported.importedScenarios, (QList<qsizetype> {2, 4}));
+    for (const qsizetype s : {0, 1, 3, 5})
+        QVERIFY(imported.scenarios.at(s) == scenarios.at(s));
+    QVERIFY(imported.scenarios.at(4) == scenarios.at(4));
+
+    const ScenarioData &rebuilt = imported.scenarios.at(2);
+    const qsizetype officers = scenarios.at(2).NameData.size();
+    QCOMPARE(rebuilt.NameData.size(), officers);
+    for (qsizetype i = 0; i + 1 < officers; ++i)
+        QVERIFY(officerAt(rebuilt, i) == officerAt(scenarios.at(2), officers - 1 - i));
+
+    // The added officer has a registered officer's hidden bytes and values besides those given.
+    OfficerDetail expected;
+    expected.PrsData.Yobi1 = expected.PrsData.Yobi2 = expected.PrsData.Yobi3 = 0xFFFF;
+    expected.AppData.Toujounen = 1600 - 1454;
+    expected.NameData.Sei1 = 0x9058; // 森
+    expected.NameData.Mei1 = 0x88EA; // 一
+    QVERIFY(officerAt(rebuilt, officers - 1) == expected);
+}
+
+void TestRosterTable::faultsAreAllReported_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("below the limit")
+        << u"政才"_qs << u"0"_qs << u"1 から 110 までの数にしてください: 0"_qs;
+    QTest::newRow("above the limit")
+        << u"登場年"_qs << u"1710"_qs << u"1454 から 1709 までの数にしてください: 1710"_qs;
+    QTest::newRow("bit field too wide")
+        << u"独立"_qs << u"4"_qs << u"0 から 3 までの数にしてください: 4"_qs;
+    QTest::newRow("not a number") << u"勲功"_qs << u"12a"_qs << u"整数ではありません: 「12a」"_qs;
+    QTest::newRow("decimal") << u"勲功"_qs << u"12.5"_qs << u"整数ではありません: 「12.5」"_qs;
+    QTest::newRow("beyond 32 bits")
+        << u"親顔"_qs << u"99999999999"_qs << u"整数ではありません: 「99999999999」"_qs;
+    QTest::newRow("unknown letter")
+        << u"足軽"_qs << u"F"_qs
+        << u"「E」、「D」、「C」、「B」、「A」、「S」 のどれかにしてください: 「F」"_qs;
+    QTest::newRow("letter of the other rows")
+        << u"政適"_qs << u"S"_qs << u"「C」、「B」、「A」 のどれかにしてください: 「S」"_qs;
+    QTest::newRow("code instead of an item")
+        << u"性別"_qs << u"1"_qs << u"「男」、「女」 のどれかにしてください: 「1」"_qs;
+    QTest::newRow("unknown item")
+        << u"職業"_qs << u"商人"_qs
+        << u"「なし」、「忍者」、「茶人」、「剣豪」、「僧侶」 のどれかにしてください: 「商人」"_qs;
+    QTest::newRow("flag of 2") << u"暗殺"_qs << u"2"_qs << u"0 か 1 にしてください: 「2」"_qs;
+    QTest::newRow("name of four double-byte characters")
+        << u"姓"_qs << u"山田川村"_qs
+        << u"長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 文字）までです。"_qs;
+    QTest::newRow("name of seven half-width characters")
+        << u"名"_qs << u"ｱｲｳｴｵｶｷ"_qs
+        << u"長すぎます。Shift_JIS で 7 バイトあり、6 バイト（全角 3 文字）までです。"_qs;
+    QTest::newRow("two and a half characters would be cut")
+        << u"名"_qs << u"山田a川"_qs
+        << u"長すぎます。Shift_JIS で 7 バイトあり、6 バイト（全角 3 文字）までです。"_qs;
+    QTest::newRow("character outside code page 932")
+        << u"名"_qs << u"山\u00E9"_qs
+        << u"Shift_JIS（コードページ 932）にない文字「\u00E9」があります。"_qs;
+    QTest::newRow("emoji")
+        << u"姓"_qs << u"\U0001F600"_qs
+        << u"Shift_JIS（コードページ 932）にない文字「\U0001F600」があります。"_qs;
+    QTest::newRow("blank name") << u"姓"_qs << u"\u3000"_qs
+                                << u"空白だけの名前は付けられません。"_qs;
+    QTest::newRow("hidden bytes too short")
+        << u"非表示データ"_qs << u"x:00"_qs << u"「x:」と 16 進数 22 桁にしてください。"_qs;
+    QTest::newRow("hidden bytes without prefix")
+        << u"非表示データ"_qs << u"3412FFFF0000C00F805AA5"_qs
+        << u"「x:」と 16 進数 22 桁にしてください。"_qs;
+    QTest::newRow("hidden bytes not hex") << u"非表示データ"_qs << u"x:3412FFFF0000C00F805AZ5"_qs
+                                          << u"「x:」と 16 進数 22 桁にしてください。"_qs;
+    QTest::newRow("hidden bytes with a shown bit")
+        << u"非表示データ"_qs << u"x:3412FFFF0000C01F805AA5"_qs
+        << u"8 バイト目に、ほかの列で表すビットが立っています。"_qs;
+    QTest::newRow("scenario 0") << u"シナリオ"_qs << u"0"_qs
+                                << u"1 から 6 までのシナリオの番号にしてください: 「0」"_qs;
+    QTest::newRow("scenario 7") << u"シナリオ"_qs << u"7"_qs
+                                << u"1 から 6 までのシナリオの番号にしてください: 「7」"_qs;
+    QTest::newRow("scenario empty")
+        << u"シナリオ"_qs << u""_qs << u"1 から 6 までのシナリオの番号にしてください: 「」"_qs;
+    QTest::newRow("officer number not a number")
+        << u"番号"_qs << u"一"_qs << u"武将の番号にしてください（新しい武将は空欄）: 「一」"_qs;
+}
+
+void TestRosterTable::faultsAreAllReported()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    const QList<ScenarioData> scenarios = plainScenarios();
+    Rows rows = exportRoster(scenarios);
+    const qsizetype row = 4;
+    rows[row - 1][columnOf(rows, caption)] = typed;
+    const RosterImport imported = importRoster(CsvTable(rows), scenarios);
+    QCOMPARE(imported.faults, (Faults {{row, caption, reason}}));
+    QVERIFY(imported.scenarios.isEmpty());
+}
+
+void TestRosterTable::manyFaultsAtOnceChangeNothing()
+{
+    const QList<ScenarioData> scenarios = sixScenarios();
+    Rows rows = exportRoster(scenarios);
+    rows[0][columnOf(rows, u"忠誠"_qs)] = u"忠義"_qs;
+    rows[0].append(u"兵態"_qs);
+    rows[2][columnOf(rows, u"政才"_qs)] = u"200"_qs;
+    rows[2][columnOf(rows, u"名"_qs)] = u"山田川村"_qs;
+    rows[5][columnOf(rows, u"兵態"_qs)] = u"弓"_qs;
+    rows[7].append(u""_qs);
+    rows[7].append(u"余り"_qs);
+    const RosterImport imported = importRoster(CsvTable(rows), scenarios);
+    const Faults expected {
+        {1, u"忠義"_qs, u"この見出しの列はありません。"_qs},
+        {1, u"兵態"_qs, u"同じ見出しの列が二つあります。"_qs},
+        {3, u"名"_qs,
+            u"長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 文字）までです。"_qs},
+        {3, u"政才"_qs, u"1 から 110 までの数にしてください: 200"_qs},
+        {6, u"兵態"_qs,
+            u"「足軽」、「騎馬」、「鉄砲」、「騎鉄」 のどれかにしてください: 「弓」"_qs},
+        {8, QString(), u"%1 列目は見出しより右にあります。"_qs.arg(rows.front().size() + 1)},
+    };
+    QCOMPARE(imported.faults, expected);
+    QVERIFY(imported.scenarios.isEmpty());
+
+    const Rows noScenario {{u"番号"_qs, u"姓"_qs}, {u"1"_qs, u"山田"_qs}};
+    QCOMPARE(importRoster(CsvTable(noScenario), scenarios).faults,
+        (Faults {{1, u"シナリオ"_qs, u"この列がないと読み込めません。"_qs}}));
+    QCOMPARE(importRoster(CsvTable(), scenarios).faults,
+        (Faults {{1, QString(), u"見出しの行がありません。"_qs}}));
+    const Rows untitled {{u"シナリオ"_qs, u""_qs}, {u"1"_qs, u"メモ"_qs}};
+    QCOMPARE(importRoster(CsvTable(untitled), scenarios).faults,
+        (Faults {{2, QString(), u"2 列目は見出しがないのに値があります。"_qs}}));
+}
+
+void TestRosterTable::tooManyOfficers()
+{
+    const OfficerDetail plain = officerOfHex(plainOfficerHex);
+    const QList<ScenarioData> scenarios {randomScenario(999, 5), scenarioOf({plain, plain})};
+    Rows rows = exportRoster(scenarios);
+    const RosterImport full = importRoster(CsvTable(rows), scenarios);
+    QVERIFY2(full.faults.isEmpty(), qPrintable(faultText(full.faults)));
+
+    // One more in scenario 1, made by copying a row of scenario 2 into it as a new officer.
+    CsvRow moved = rows.back();
+    moved[columnOf(rows, u"シナリオ"_qs)] = u"1"_qs;
+    moved[columnOf(rows, u"番号"_qs)] = QString();
+    rows.insert(5, moved);
+    QCOMPARE(importRoster(CsvTable(rows), scenarios).faults,
+        (Faults {
+            {1001, u"シナリオ"_qs, u"シナリオ1 の武将が 1000 人で、999 人を超えています。"_qs}}));
+}
+
+QTEST_GUILESS_MAIN(TestRosterTable)
+#include "tst_rostertable.moc"

@@ -1,0 +1,369 @@
+#include "support/TestPlatform.h"
+
+#include "codec/clsLS11.h"
+#include "demo/DemoArchive.h"
+#include "scenario/Globals.h"
+#include "table/Csv.h"
+#include "table/RosterTable.h"
+#include "table/TableCommand.h"
+#include "tests/codec/ArchiveBuilder.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+struct RecordingOutput : TableOutput
+{
+    void printText(const QString &text) override { this->text += text; }
+    void printData(const QByteArray &bytes) override { data += bytes; }
+    void printMessage(const QString &text) override { messages += text; }
+
+    QString text;
+    QByteArray data;
+    QString messages;
+};
+
+const QString archiveName = QStringLiteral("taiki.kvx");
+
+struct Run
+{
+    int exitCode = -1;
+    RecordingOutput output;
+};
+
+Run run(const QStringList &arguments)
+{
+    Run result;
+    result.exitCode = runTableCommand(QStringList {u"korivan-table"_qs} + arguments, result.output);
+    return result;
+}
+
+// Officers within every limit of the window, as the demo tool makes them.
+BlockList demoScenarios(const QList<int> &counts = {4, 7, 3, 5, 2, 6})
+{
+    return demoBlocks(counts, 42);
+}
+
+QByteArray encoded(const BlockList &blocks)
+{
+    return clsLS11().EncodeLS11(blocks);
+}
+
+BlockList decoded(const QByteArray &archive)
+{
+    return clsLS11().DecodeLS11(archive);
+}
+
+// An archive of the same blocks that another program could have written: every byte a literal
+// code, no copies.
+QByteArray literalArchive(const BlockList &blocks)
+{
+    QList<Coded> entries;
+    for (const BlockData &block : blocks) {
+        QString pattern;
+        for (const char byte : block.Data)
+            pattern += code(quint8(byte));
+        entries.append({bits(pattern), block.Data.size()});
+    }
+    return archiveOf(entries);
+}
+
+QList<CsvRow> rowsOfFile(const TestPlatform &platform, const QString &name)
+{
+    const auto read = readCsv(platform.readFile(name));
+    if (const CsvError *failure = std::get_if<CsvError>(&read))
+        qFatal("unreadable export: %s", qPrintable(failure->reason));
+    return std::get<CsvTable>(read).rows();
+}
+
+} // namespace
+
+class TestTableCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { GVar_Scenario.clear(); }
+    void commandLine_data();
+    void commandLine();
+    void exportWritesRows();
+    void exportRefusals_data();
+    void exportRefusals();
+    void exportThenImportKeepsTheArchive_data();
+    void exportThenImportKeepsTheArchive();
+    void importStoresEdits();
+    void importRefusals_data();
+    void importRefusals();
+    void failedWriteKeepsTheArchive();
+};
+
+void TestTableCommand::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("message");
+
+    const QString usage = u"使い方は「korivan-table --help」で表示されます。\n"_qs;
+    QTest::newRow("help") << QStringList {u"--help"_qs} << 0
+                          << u"korivan-table export [--scenario N] [-o FILE] [ARCHIVE]"_qs
+                          << QString();
+    QTest::newRow("version") << QStringList {u"--version"_qs} << 0 << u"korivan-table 0.1\n"_qs
+                             << QString();
+    QTest::newRow("no command") << QStringList {} << 2 << QString()
+                                << u"korivan-table: export か import を指定してください。\n"_qs
+            + usage;
+    QTest::newRow("unknown command")
+        << QStringList {u"convert"_qs} << 2 << QString()
+        << u"korivan-table: 知らないコマンドです: convert（export か import を指定してください）\n"_qs
+            + usage;
+    QTest::newRow("unknown option")
+        << QStringList {u"export"_qs, u"--all"_qs} << 2 << QString() << usage;
+    QTest::newRow("scenario without its number")
+        << QStringList {u"export"_qs, u"--scenario"_qs} << 2 << QString() << usage;
+    QTest::newRow("scenario 0")
+        << QStringList {u"export"_qs, u"--scenario"_qs, u"0"_qs} << 2 << QString()
+        << u"korivan-table: --scenario には 1 から 6 の数を指定してください: 0\n"_qs + usage;
+    QTest::newRow("scenario 7") << QStringList {u"export"_qs, u"--scenario=7"_qs} << 2 << QString()
+                                << usage;
+    QTest::newRow("scenario not a number")
+        << QStringList {u"export"_qs, u"--scenario"_qs, u"one"_qs} << 2 << QString() << usage;
+    QTest::newRow("export with two archives")
+        << QStringList {u"export"_qs, u"a.kvx"_qs, u"b.kvx"_qs} << 2 << QString()
+        << u"korivan-table: 余分な引数があります: b.kvx\n"_qs + usage;
+    QTest::newRow("import without a file")
+        << QStringList {u"import"_qs} << 2 << QString()
+        << u"korivan-table: import には読み込む CSV ファイルを指定してください。\n"_qs + usage;
+    QTest::newRow("import with too much")
+        << QStringList {u"import"_qs, u"a.csv"_qs, u"a.kvx"_qs, u"b.kvx"_qs} << 2 << QString()
+        << u"korivan-table: 余分な引数があります: b.kvx\n"_qs + usage;
+    QTest::newRow("import with a scenario")
+        << QStringList {u"import"_qs, u"a.csv"_qs, u"--scenario"_qs, u"1"_qs} << 2 << QString()
+        << u"korivan-table: --scenario と -o は export でだけ使えます。\n"_qs + usage;
+    QTest::newRow("import with an output")
+        << QStringList {u"import"_qs, u"-o"_qs, u"b.csv"_qs, u"a.csv"_qs} << 2 << QString()
+        << u"korivan-table: --scenario と -o は export でだけ使えます。\n"_qs + usage;
+}
+
+void TestTableCommand::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, printed);
+    QFETCH(QString, message);
+    const TestPlatform platform;
+    platform.writeFile(archiveName, encoded(demoScenarios()));
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.output.text.contains(printed), qPrintable(result.output.text));
+    QVERIFY2(result.output.messages.endsWith(message), qPrintable(result.output.messages));
+    if (exitCode == ExitUsage)
+        QVERIFY(result.output.messages.startsWith(u"korivan-table: "_qs));
+    QVERIFY(result.output.data.isEmpty());
+    QCOMPARE(platform.readFile(archiveName), encoded(demoScenarios()));
+}
+
+void TestTableCommand::exportWritesRows()
+{
+    const TestPlatform platform;
+    platform.writeFile(archiveName, encoded(demoScenarios()));
+
+    // The whole roster on standard output, the header first.
+    const Run all = run({u"export"_qs});
+    QCOMPARE(all.exitCode, 0);
+    QVERIFY(all.output.data.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(all.output.data, writeCsv(exportRoster(GVar_Scenario)));
+    QCOMPARE(all.output.data.count("\r\n"), 1 + 4 + 7 + 3 + 5 + 2 + 6);
+
+    // One scenario, into a file named on the command line, with the archive named too.
+    const QString archive = platform.path(archiveName);
+    const Run one = run(
+        {u"export"_qs, u"--scenario"_qs, u"2"_qs, u"-o"_qs, platform.path(u"二.csv"_qs), archive});
+    QCOMPARE(one.exitCode, 0);
+    QVERIFY(one.output.data.isEmpty());
+    QVERIFY2(one.output.messages.startsWith(u"7 人の武将を "_qs), qPrintable(one.output.messages));
+    const QList<CsvRow> rows = rowsOfFile(platform, u"二.csv"_qs);
+    QCOMPARE(rows.size(), 1 + 7);
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        QCOMPARE(rows.at(r).front(), u"2"_qs);
+        QCOMPARE(rows.at(r).at(1), QString::number(r));
+    }
+}
+
+void TestTableCommand::exportRefusals_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray three = encoded(demoScenarios({2, 2, 2}));
+    QTest::newRow("no archive") << QByteArray() << QStringList {u"export"_qs}
+                                << u"korivan-table: アーカイブ @archive がありません。\n"_qs;
+    QTest::newRow("damaged archive") << three.first(200) << QStringList {u"export"_qs}
+                                     << u"korivan-table: 予期せぬエラーが発生しました。"_qs;
+    QTest::newRow("scenario the archive lacks")
+        << three << QStringList {u"export"_qs, u"--scenario"_qs, u"4"_qs}
+        << u"korivan-table: シナリオ4 はありません。@archive のシナリオは 3 個です。\n"_qs;
+    QTest::newRow("output over the archive")
+        << three << QStringList {u"export"_qs, u"-o"_qs, u"@archive"_qs}
+        << u"korivan-table: 書き出し先 @archive はアーカイブそのものです。別のファイルを指定してください。\n"_qs;
+    QTest::newRow("output into a missing folder")
+        << three << QStringList {u"export"_qs, u"-o"_qs, u"@folder/none/x.csv"_qs}
+        << u"korivan-table: @folder/none/x.csv に書き出せません。ファイルを作成できません。"_qs;
+}
+
+void TestTableCommand::exportRefusals()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const TestPlatform platform;
+    const QString archivePath = platform.path(archiveName);
+    if (!archive.isEmpty())
+        platform.writeFile(archiveName, archive);
+    const auto placed = [&](QString text) {
+        return text.replace(u"@archive"_qs, archivePath)
+            .replace(u"@folder/"_qs, platform.path(QString()));
+    };
+    for (QString &argument : arguments)
+        argument = placed(argument);
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 1);
+    const QString expected = placed(message);
+    QVERIFY2(result.output.messages.startsWith(expected), qPrintable(result.output.messages));
+    QVERIFY(result.output.data.isEmpty());
+    if (!archive.isEmpty())
+        QCOMPARE(platform.readFile(archiveName), archive);
+}
+
+void TestTableCommand::exportThenImportKeepsTheArchive_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<bool>("sameBytes");
+
+    QTest::newRow("saved by this program") << encoded(demoScenarios()) << true;
+    QTest::newRow("six full scenarios")
+        << encoded(demoScenarios({999, 999, 999, 999, 999, 999})) << true;
+    QTest::newRow("written by another program") << literalArchive(demoScenarios()) << false;
+}
+
+void TestTableCommand::exportThenImportKeepsTheArchive()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(bool, sameBytes);
+    const TestPlatform platform;
+    platform.writeFile(archiveName, archive);
+    const QString csv = platform.path(u"roster.csv"_qs);
+    QCOMPARE(run({u"export"_qs, u"-o"_qs, csv}).exitCode, 0);
+    const Run imported = run({u"import"_qs, csv});
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(imported.output.messages,
+        u"%1 に書き込みました（シナリオ1、シナリオ2、シナリオ3、シナリオ4、シナリオ5、シナリオ6）。\n"_qs
+            .arg(QDir::toNativeSeparators(platform.path(archiveName))));
+    const QByteArray after = platform.readFile(archiveName);
+    QCOMPARE(decoded(after), decoded(archive));
+    QCOMPARE(after == archive, sameBytes);
+}
+
+void TestTableCommand::importStoresEdits()
+{
+    const TestPlatform platform;
+    const BlockList blocks = demoScenarios();
+    platform.writeFile(archiveName, encoded(blocks));
+    QCOMPARE(run({u"export"_qs, u"--scenario"_qs, u"3"_qs, u"-o"_qs, platform.path(u"s3.csv"_qs)})
+                 .exitCode,
+        0);
+    QList<CsvRow> rows = rowsOfFile(platform, u"s3.csv"_qs);
+    const qsizetype year = rows.front().indexOf(u"登場年"_qs);
+    rows[2][year] = u"1600"_qs;
+    rows.removeAt(3); // the third officer
+    platform.writeFile(u"s3.csv"_qs, writeCsv(rows));
+
+    const Run result = run({u"import"_qs, platform.path(u"s3.csv"_qs)});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.output.messages.endsWith(u"（シナリオ3）。\n"_qs),
+        qPrintable(result.output.messages));
+    const BlockList after = decoded(platform.readFile(archiveName));
+    for (const qsizetype s : {0, 1, 3, 4, 5})
+        QCOMPARE(after.at(s), blocks.at(s));
+    QCOMPARE(after.at(2).Data.size(), 2 * 70);
+    QCOMPARE(quint8(after.at(2).Data.at(5)), quint8(1600 - 1454)); // the second officer's year
+}
+
+void TestTableCommand::importRefusals_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no such file") << QByteArray()
+                                  << u"korivan-table: CSV ファイル %1 がありません。\n"_qs;
+    QTest::newRow("unclosed quote")
+        << QByteArray("\xEF\xBB\xBF"
+                      "シナリオ\r\n\"1\r\n")
+        << u"korivan-table: %1 の 2 行目: 引用符で始まるセルが閉じられていません。\n"_qs;
+    QTest::newRow("neither UTF-8 nor code page 932")
+        << QByteArray("a\r\n\xFF\r\n")
+        << u"korivan-table: %1 の 2 行目: UTF-8 としても Shift_JIS としても読めない文字があります。\n"_qs;
+    QTest::newRow("every fault listed")
+        << QByteArray("@faults")
+        << u"2 行目「政才」: 1 から 110 までの数にしてください: 111\n"
+           "3 行目「シナリオ」: 1 から 6 までのシナリオの番号にしてください: 「9」\n"
+           "5 行目「名」: 長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 "
+           "文字）までです。\n"
+           "3 件の誤りがあるため、"_qs;
+}
+
+void TestTableCommand::importRefusals()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, message);
+    const TestPlatform platform;
+    const QByteArray archive = encoded(demoScenarios());
+    platform.writeFile(archiveName, archive);
+    const QString csvPath = platform.path(u"edit.csv"_qs);
+    if (csv == "@faults") {
+        QCOMPARE(run({u"export"_qs, u"-o"_qs, csvPath}).exitCode, 0);
+        QList<CsvRow> rows = rowsOfFile(platform, u"edit.csv"_qs);
+        rows[1][rows.front().indexOf(u"政才"_qs)] = u"111"_qs;
+        rows[2][0] = u"9"_qs;
+        rows[4][rows.front().indexOf(u"名"_qs)] = u"山田川村"_qs;
+        csv = writeCsv(rows);
+    }
+    if (!csv.isEmpty())
+        platform.writeFile(u"edit.csv"_qs, csv);
+    const Run result = run({u"import"_qs, csvPath});
+    QCOMPARE(result.exitCode, 1);
+    const QString expected = message.contains(u"%1"_qs) ? message.arg(csvPath) : message;
+    QVERIFY2(result.output.messages.startsWith(expected), qPrintable(result.output.messages));
+    QCOMPARE(platform.readFile(archiveName), archive);
+}
+
+void TestTableCommand::failedWriteKeepsTheArchive()
+{
+    TestPlatform platform;
+    const QByteArray archive = encoded(demoScenarios());
+    platform.writeFile(archiveName, archive);
+    const QString csv = platform.path(u"roster.csv"_qs);
+    QCOMPARE(run({u"export"_qs, u"-o"_qs, csv}).exitCode, 0);
+    QList<CsvRow> rows = rowsOfFile(platform, u"roster.csv"_qs);
+    rows[1][rows.front().indexOf(u"政才"_qs)] = u"99"_qs;
+    platform.writeFile(u"roster.csv"_qs, writeCsv(rows));
+
+    platform.writeFault = TestPlatform::WriteFault::NoRoom;
+    const Run result = run({u"import"_qs, csv});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.output.messages.contains(u"No space left on device"_qs),
+        qPrintable(result.output.messages));
+    QVERIFY2(result.output.messages.endsWith(u"は変更していません。\n"_qs),
+        qPrintable(result.output.messages));
+    QCOMPARE(platform.readFile(archiveName), archive);
+
+    // Once there is room again the same file imports.
+    platform.writeFault = TestPlatform::WriteFault::None;
+    QCOMPARE(run({u"import"_qs, csv}).exitCode, 0);
+    QVERIFY(platform.readFile(archiveName) != archive);
+}
+
+QTEST_GUILESS_MAIN(TestTableCommand)
+#include "tst_tablecommand.moc"
