@@ -31,6 +31,7 @@ echo "== fuzzing and clang-tidy"
 
 echo "== benchmarks (brief run; the figures of a full run are in the README)"
 "$root/build/release/bench/bench_codec" --benchmark_min_time=0.01
+"$root/build/release/bench/bench_table" --benchmark_min_time=0.01
 "$root/build/release/bench/window/bench_window_actions" --quick
 "$root/build/release/bench/window/bench_startup" --quick
 

@@ -1,0 +1,179 @@
+// Importing a whole roster from a spreadsheet's CSV, beside what the editor does with the same
+// archive: loading taiki.kvx at start-up and saving it. Both on the demo tool's largest archive
+// (999 officers in each of six scenarios), both reading and replacing real files.
+
+#include "demo/DemoArchive.h"
+#include "platform/CorePlatform.h"
+#include "scenario/Globals.h"
+#include "scenario/Taiki.h"
+#include "table/TableCommand.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr double targetRatio = 2.0;
+
+// The editor's program folder, holding the archive; messages are counted, since one means the
+// run measured something else than intended.
+class FolderPlatform : public CorePlatform
+{
+public:
+    explicit FolderPlatform(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    int messageBox(const QString &, int, const QString &) override
+    {
+        ++messages;
+        return 1;
+    }
+    QString programFolder() override { return m_folder; }
+
+    int messages = 0;
+
+private:
+    QString m_folder;
+};
+
+struct SilentOutput : TableOutput
+{
+    void printText(const QString &) override { }
+    void printData(const QByteArray &) override { }
+    void printMessage(const QString &text) override { last = text; }
+    QString last;
+};
+
+struct Fixture
+{
+    QTemporaryDir folder;
+    QString archivePath = folder.filePath(QStringLiteral("taiki.kvx"));
+    QString csvPath = folder.filePath(QStringLiteral("roster.csv"));
+    QByteArray archive = demoArchive(true);
+    qint64 csvBytes = 0;
+
+    Fixture()
+    {
+        QFile file(archivePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size())
+            qFatal("cannot write the archive");
+        file.close();
+        SilentOutput output;
+        if (runTableCommand({QStringLiteral("korivan-table"), QStringLiteral("export"),
+                                QStringLiteral("-o"), csvPath, archivePath},
+                output)
+            != ExitSuccess)
+            qFatal("cannot export: %s", qPrintable(output.last));
+        csvBytes = QFileInfo(csvPath).size();
+    }
+};
+
+const Fixture &fixture()
+{
+    static const Fixture data;
+    return data;
+}
+
+void editorLoadSave(benchmark::State &state)
+{
+    FolderPlatform platform(fixture().folder.path());
+    Platform::install(&platform);
+    GVar_LS11 = std::make_unique<clsLS11>();
+    for (auto _ : state) {
+        GSub_ReadTaiki();
+        if (!GSub_SaveTaiki())
+            state.SkipWithError("saving failed");
+    }
+    if (platform.messages > 0)
+        state.SkipWithError("the editor showed a message");
+    Platform::install(nullptr);
+}
+
+void tableCommand(benchmark::State &state, const QStringList &arguments)
+{
+    const QStringList command = QStringList {QStringLiteral("korivan-table")} + arguments;
+    for (auto _ : state) {
+        SilentOutput output;
+        if (runTableCommand(command, output) != ExitSuccess) {
+            state.SkipWithError(qPrintable(output.last));
+            break;
+        }
+    }
+}
+
+void tableImport(benchmark::State &state)
+{
+    tableCommand(state, {QStringLiteral("import"), fixture().csvPath, fixture().archivePath});
+}
+
+void tableExport(benchmark::State &state)
+{
+    const QString target = fixture().folder.filePath(QStringLiteral("again.csv"));
+    tableCommand(
+        state, {QStringLiteral("export"), QStringLiteral("-o"), target, fixture().archivePath});
+}
+
+// The console table, and each benchmark's time per run kept for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                seconds[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void printRatio(const char *what, const std::string &name, const std::string &against) const
+    {
+        const auto it = seconds.find(name);
+        const auto base = seconds.find(against);
+        if (it == seconds.end() || base == seconds.end())
+            return;
+        const double ratio = it->second / base->second;
+        std::printf("%-44s %6.2fx the editor's load and save (target < %.0fx: %s)\n", what, ratio,
+            targetRatio, ratio < targetRatio ? "met" : "not met");
+    }
+
+private:
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+BENCHMARK(editorLoadSave)->Name("editor load+save")->Unit(benchmark::kMillisecond);
+BENCHMARK(tableImport)->Name("korivan-table import")->Unit(benchmark::kMillisecond);
+BENCHMARK(tableExport)->Name("korivan-table export")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::printf("Archive %lld bytes (6 x 999 officers), CSV %lld bytes\n",
+        static_cast<long long>(fixture().archive.size()),
+        static_cast<long long>(fixture().csvBytes));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("Import of 6 x 999 officers", "korivan-table import", "editor load+save");
+    reporter.printRatio("Export of 6 x 999 officers", "korivan-table export", "editor load+save");
+    benchmark::Shutdown();
+    return 0;
+}
