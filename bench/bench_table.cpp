@@ -1,6 +1,7 @@
 // Importing a whole roster from a spreadsheet's CSV, beside what the editor does with the same
 // archive: loading taiki.kvx at start-up and saving it. Both on the demo tool's largest archive
-// (999 officers in each of six scenarios), both reading and replacing real files.
+// (999 officers in each of six scenarios), both reading and replacing real files; the CSV is the
+// roster as exported, so every cell is checked and found unchanged.
 
 #include "demo/DemoArchive.h"
 #include "platform/CorePlatform.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,13 +117,6 @@ void tableImport(benchmark::State &state)
     tableCommand(state, {QStringLiteral("import"), fixture().csvPath, fixture().archivePath});
 }
 
-void tableExport(benchmark::State &state)
-{
-    const QString target = fixture().folder.filePath(QStringLiteral("again.csv"));
-    tableCommand(
-        state, {QStringLiteral("export"), QStringLiteral("-o"), target, fixture().archivePath});
-}
-
 // The console table, and each benchmark's time per run kept for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -161,19 +156,23 @@ private:
 
 BENCHMARK(editorLoadSave)->Name("editor load+save")->Unit(benchmark::kMillisecond);
 BENCHMARK(tableImport)->Name("korivan-table import")->Unit(benchmark::kMillisecond);
-BENCHMARK(tableExport)->Name("korivan-table export")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Both write and sync taiki.kvx; run one after the other, the disk's state after a run of one
+    // would weigh on the next runs of the other. Interleaved repetitions share it fairly.
+    std::vector<char *> arguments(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     std::printf("Archive %lld bytes (6 x 999 officers), CSV %lld bytes\n",
         static_cast<long long>(fixture().archive.size()),
         static_cast<long long>(fixture().csvBytes));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("Import of 6 x 999 officers", "korivan-table import", "editor load+save");
-    reporter.printRatio("Export of 6 x 999 officers", "korivan-table export", "editor load+save");
     benchmark::Shutdown();
     return 0;
 }
