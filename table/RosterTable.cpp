@@ -1,6 +1,7 @@
 #include "RosterTable.h"
 
 #include "platform/Cp932.h"
+#include "roster/NameText.h"
 #include "roster/RegisterDelete.h"
 #include "scenario/ByteHelpers.h"
 #include "scenario/NameCodes.h"
@@ -233,16 +234,6 @@ const QList<Column> &columns()
 constexpr qsizetype scenarioColumn = 0;
 constexpr qsizetype numberColumn = 1;
 
-QString surnameOf(const NameData &name)
-{
-    return GFnc_ConvertNameStr(name.Sei1, name.Sei2, name.Sei3);
-}
-
-QString givenNameOf(const NameData &name)
-{
-    return GFnc_ConvertNameStr(name.Mei1, name.Mei2, name.Mei3);
-}
-
 // A field's value as the window shows it; a code that has no letter or item is written as its
 // number.
 QString fieldCell(const Column &column, qint32 value)
@@ -445,9 +436,9 @@ bool unchanged(
     case ColumnKind::Number:
         return true;
     case ColumnKind::Surname:
-        return cell == guardedCell(surnameOf(base.NameData));
+        return cell == guardedCell(surnameText(base.NameData));
     case ColumnKind::GivenName:
-        return cell == guardedCell(givenNameOf(base.NameData));
+        return cell == guardedCell(givenNameText(base.NameData));
     case ColumnKind::Field: {
         const qint32 stored = column.valueOf(base, bytes);
         if (stored >= 0 && stored < column.names.size())
@@ -473,7 +464,7 @@ void readCell(const Column &column, QStringView cell, const OfficerDetail &base,
         const QString text = unguardedCell(cell.toString());
         const bool surname = column.kind == ColumnKind::Surname;
         if (text.isEmpty()
-            || text == (surname ? surnameOf(base.NameData) : givenNameOf(base.NameData)))
+            || text == (surname ? surnameText(base.NameData) : givenNameText(base.NameData)))
             return;
         const auto codes = parseName(text);
         if (const QString *reason = std::get_if<QString>(&codes)) {
@@ -546,10 +537,10 @@ QList<CsvRow> exportRoster(
                     row.append(QString::number(i + 1));
                     break;
                 case ColumnKind::Surname:
-                    row.append(guardedCell(surnameOf(officer.NameData)));
+                    row.append(guardedCell(surnameText(officer.NameData)));
                     break;
                 case ColumnKind::GivenName:
-                    row.append(guardedCell(givenNameOf(officer.NameData)));
+                    row.append(guardedCell(givenNameText(officer.NameData)));
                     break;
                 case ColumnKind::Field:
                     row.append(fieldCell(column, fieldValue(*column.field, recordsOf(officer))));
