@@ -6,6 +6,7 @@
 #include "scenario/Globals.h"
 #include "scenario/Taiki.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,15 +40,17 @@ std::optional<QString> loadArchive(const QString &path)
 {
     GVar_ProcName = "loadArchive";
     QFile file(path);
+    const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile())
-        return QStringLiteral("アーカイブ %1 がありません。").arg(path);
+        return QStringLiteral("アーカイブ %1 がありません。").arg(shown);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("アーカイブ %1 を開けません。(%2)").arg(path, file.errorString());
+        return QStringLiteral("アーカイブ %1 を開けません。(%2)").arg(shown, file.errorString());
     const QByteArray archive = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("アーカイブ %1 を読み込めません。(%2)").arg(path, file.errorString());
+        return QStringLiteral("アーカイブ %1 を読み込めません。(%2)")
+            .arg(shown, file.errorString());
     if (archive.isEmpty())
-        return QStringLiteral("アーカイブ %1 は空です。").arg(path);
+        return QStringLiteral("アーカイブ %1 は空です。").arg(shown);
     try {
         const BlockList blocks = codec().DecodeLS11(archive);
         QList<ScenarioData> previous = std::move(GVar_Scenario);

@@ -19,31 +19,58 @@ namespace {
 const QString programName = QStringLiteral("korivan-table");
 constexpr int scenarioChoices = 6;
 
+// The options; helpText() says what they do.
 struct Options
 {
-    QCommandLineOption scenario {QStringLiteral("scenario"),
-        QStringLiteral(
-            "書き出すシナリオ（1〜6、ウィンドウのシナリオ1〜6）。省略すると全シナリオ。"),
-        QStringLiteral("N")};
-    QCommandLineOption output {{QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("書き出す CSV ファイル。省略すると標準出力。"), QStringLiteral("FILE")};
-    QCommandLineOption help {
-        {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この説明を表示します。")};
-    QCommandLineOption version {{QStringLiteral("v"), QStringLiteral("version")},
-        QStringLiteral("バージョンを表示します。")};
+    QCommandLineOption scenario {QStringLiteral("scenario"), QString(), QStringLiteral("N")};
+    QCommandLineOption output {
+        {QStringLiteral("o"), QStringLiteral("output")}, QString(), QStringLiteral("FILE")};
+    QCommandLineOption help {{QStringLiteral("h"), QStringLiteral("help")}, QString()};
+    QCommandLineOption version {{QStringLiteral("v"), QStringLiteral("version")}, QString()};
 };
 
-QString description()
+// The whole help in Japanese, as every text the player sees: Qt's own headings would come in
+// English wherever its translations are not installed beside the program.
+QString helpText()
 {
     return QStringLiteral(
-        "taiki.kvx の武将を CSV に書き出し、編集した CSV を読み込んで taiki.kvx に書き込みます。\n"
-        "\n"
+        "使い方:\n"
         "  korivan-table export [--scenario N] [-o FILE] [ARCHIVE]\n"
         "  korivan-table import FILE [ARCHIVE]\n"
         "\n"
-        "ARCHIVE を省略すると、このプログラムと同じフォルダーの taiki.kvx を使います。\n"
-        "読み込みでは全セルを検査し、誤りがあれば全部を表示して何も変更しません。\n"
-        "終了コード: 0 成功、1 入力の誤り（何も変更しません）、2 コマンドラインの誤り。");
+        "taiki.kvx の武将を CSV に書き出し、表計算ソフトで編集した CSV を読み込んで taiki.kvx に\n"
+        "書き込みます。\n"
+        "\n"
+        "  export           全シナリオ（または一つのシナリオ）の武将を CSV に書き出します。\n"
+        "  import FILE      CSV ファイル FILE を読み込みます。全セルを検査し、誤りがあれば\n"
+        "                   すべて表示して何も変更しません。\n"
+        "  ARCHIVE          taiki.kvx。省略するとこのプログラムと同じフォルダーのもの。\n"
+        "\n"
+        "オプション:\n"
+        "  --scenario N     書き出すシナリオ（1〜6、ウィンドウのシナリオ1〜6）。\n"
+        "                   省略すると全シナリオ。\n"
+        "  -o, --output FILE\n"
+        "                   書き出す CSV ファイル。省略すると標準出力。\n"
+        "  -h, --help       この説明を表示します。\n"
+        "  -v, --version    バージョンを表示します。\n"
+        "\n"
+        "終了コード: 0 成功、1 入力の誤り（何も変更しません）、2 コマンドラインの誤り。\n");
+}
+
+// Why the parser refused the command line, in Japanese.
+QString parseError(
+    const QCommandLineParser &parser, const Options &options, const QStringList &arguments)
+{
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+        return QStringLiteral("知らないオプションです: %1").arg(unknown.front());
+    for (const QCommandLineOption *option : {&options.scenario, &options.output}) {
+        for (const QString &name : option->names()) {
+            const QString written = (name.size() == 1 ? u"-"_qs : u"--"_qs) + name;
+            if (!arguments.isEmpty() && arguments.back() == written)
+                return QStringLiteral("%1 の後に値を指定してください。").arg(written);
+        }
+    }
+    return QStringLiteral("コマンドラインが正しくありません。(%1)").arg(parser.errorText());
 }
 
 int usageError(TableOutput &output, const QString &reason)
@@ -98,7 +125,7 @@ int runExport(const QCommandLineParser &parser, const Options &options,
         return refused(output,
             QStringLiteral(
                 "書き出し先 %1 はアーカイブそのものです。別のファイルを指定してください。")
-                .arg(target));
+                .arg(QDir::toNativeSeparators(target)));
 
     if (const std::optional<QString> failure = loadArchive(archivePath))
         return refused(output, *failure);
@@ -106,7 +133,7 @@ int runExport(const QCommandLineParser &parser, const Options &options,
         return refused(output,
             QStringLiteral("シナリオ%1 はありません。%2 のシナリオは %3 個です。")
                 .arg(*onlyScenario + 1)
-                .arg(archivePath)
+                .arg(QDir::toNativeSeparators(archivePath))
                 .arg(GVar_Scenario.size()));
 
     const QList<CsvRow> rows = exportRoster(GVar_Scenario, onlyScenario);
@@ -117,8 +144,9 @@ int runExport(const QCommandLineParser &parser, const Options &options,
     }
     QString errorDescription;
     if (!Platform::instance().replaceFile(target, csv, errorDescription))
-        return refused(
-            output, QStringLiteral("%1 に書き出せません。%2").arg(target, errorDescription));
+        return refused(output,
+            QStringLiteral("%1 に書き出せません。%2")
+                .arg(QDir::toNativeSeparators(target), errorDescription));
     output.printMessage(QStringLiteral("%1 人の武将を %2 に書き出しました。\n")
                             .arg(rows.size() - 1)
                             .arg(QDir::toNativeSeparators(target)));
@@ -148,26 +176,32 @@ int runImport(const QCommandLineParser &parser, const Options &options,
 
     QFile file(csvPath);
     if (!QFileInfo(csvPath).isFile())
-        return refused(output, QStringLiteral("CSV ファイル %1 がありません。").arg(csvPath));
+        return refused(output,
+            QStringLiteral("CSV ファイル %1 がありません。")
+                .arg(QDir::toNativeSeparators(csvPath)));
     if (!file.open(QIODevice::ReadOnly))
         return refused(output,
-            QStringLiteral("CSV ファイル %1 を開けません。(%2)").arg(csvPath, file.errorString()));
+            QStringLiteral("CSV ファイル %1 を開けません。(%2)")
+                .arg(QDir::toNativeSeparators(csvPath), file.errorString()));
     if (file.size() > maxCsvBytes)
-        return refused(output, QStringLiteral("CSV ファイル %1 が大きすぎます。").arg(csvPath));
+        return refused(output,
+            QStringLiteral("CSV ファイル %1 が大きすぎます。")
+                .arg(QDir::toNativeSeparators(csvPath)));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return refused(output,
             QStringLiteral("CSV ファイル %1 を読み込めません。(%2)")
-                .arg(csvPath, file.errorString()));
+                .arg(QDir::toNativeSeparators(csvPath), file.errorString()));
     const std::variant<CsvTable, CsvError> read = readCsv(bytes);
     if (const CsvError *failure = std::get_if<CsvError>(&read)) {
         if (failure->line > 0)
             return refused(output,
                 QStringLiteral("%1 の %2 行目: %3")
-                    .arg(csvPath)
+                    .arg(QDir::toNativeSeparators(csvPath))
                     .arg(failure->line)
                     .arg(failure->reason));
-        return refused(output, QStringLiteral("%1: %2").arg(csvPath, failure->reason));
+        return refused(output,
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(csvPath), failure->reason));
     }
 
     if (const std::optional<QString> failure = loadArchive(archivePath))
@@ -184,7 +218,7 @@ int runImport(const QCommandLineParser &parser, const Options &options,
         }
         report += QStringLiteral("%1 件の誤りがあるため、%2 は変更していません。\n")
                       .arg(imported.faults.size())
-                      .arg(archivePath);
+                      .arg(QDir::toNativeSeparators(archivePath));
         output.printMessage(report);
         return ExitRefused;
     }
@@ -192,8 +226,10 @@ int runImport(const QCommandLineParser &parser, const Options &options,
     GVar_Scenario = imported.scenarios;
     if (const std::optional<QString> failure = saveArchive(archivePath)) {
         GVar_Scenario = previous;
-        return refused(
-            output, *failure + QStringLiteral(" %1 は変更していません。").arg(archivePath));
+        return refused(output,
+            *failure
+                + QStringLiteral(" %1 は変更していません。")
+                      .arg(QDir::toNativeSeparators(archivePath)));
     }
     output.printMessage(
         QStringLiteral("%1 に書き込みました（%2）。\n")
@@ -207,21 +243,12 @@ int runTableCommand(const QStringList &arguments, TableOutput &output)
 {
     const Options options;
     QCommandLineParser parser;
-    parser.setApplicationDescription(description());
     parser.addOptions({options.scenario, options.output, options.help, options.version});
-    parser.addPositionalArgument(QStringLiteral("command"),
-        QStringLiteral("export（CSV に書き出す）か import（CSV を読み込む）。"),
-        QStringLiteral("export|import"));
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-        QStringLiteral("import で読み込む CSV ファイル。"), QStringLiteral("[FILE]"));
-    parser.addPositionalArgument(QStringLiteral("ARCHIVE"),
-        QStringLiteral("taiki.kvx。省略するとこのプログラムと同じフォルダーのもの。"),
-        QStringLiteral("[ARCHIVE]"));
 
     if (!parser.parse(arguments))
-        return usageError(output, parser.errorText());
+        return usageError(output, parseError(parser, options, arguments));
     if (parser.isSet(options.help)) {
-        output.printText(parser.helpText());
+        output.printText(helpText());
         return ExitSuccess;
     }
     if (parser.isSet(options.version)) {

@@ -8,6 +8,7 @@
 #include "table/TableCommand.h"
 #include "tests/codec/ArchiveBuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -118,10 +119,16 @@ void TestTableCommand::commandLine_data()
         << QStringList {u"convert"_qs} << 2 << QString()
         << u"korivan-table: 知らないコマンドです: convert（export か import を指定してください）\n"_qs
             + usage;
-    QTest::newRow("unknown option")
-        << QStringList {u"export"_qs, u"--all"_qs} << 2 << QString() << usage;
+    QTest::newRow("unknown option") << QStringList {u"export"_qs, u"--all"_qs} << 2 << QString()
+                                    << u"korivan-table: 知らないオプションです: all\n"_qs + usage;
     QTest::newRow("scenario without its number")
-        << QStringList {u"export"_qs, u"--scenario"_qs} << 2 << QString() << usage;
+        << QStringList {u"export"_qs, u"--scenario"_qs} << 2 << QString()
+        << u"korivan-table: --scenario の後に値を指定してください。\n"_qs + usage;
+    QTest::newRow("output without its file")
+        << QStringList {u"export"_qs, u"-o"_qs} << 2 << QString()
+        << u"korivan-table: -o の後に値を指定してください。\n"_qs + usage;
+    QTest::newRow("value for a flag")
+        << QStringList {u"export"_qs, u"--help=yes"_qs} << 2 << QString() << usage;
     QTest::newRow("scenario 0")
         << QStringList {u"export"_qs, u"--scenario"_qs, u"0"_qs} << 2 << QString()
         << u"korivan-table: --scenario には 1 から 6 の数を指定してください: 0\n"_qs + usage;
@@ -222,15 +229,17 @@ void TestTableCommand::exportRefusals()
     const QString archivePath = platform.path(archiveName);
     if (!archive.isEmpty())
         platform.writeFile(archiveName, archive);
-    const auto placed = [&](QString text) {
-        return text.replace(u"@archive"_qs, archivePath)
-            .replace(u"@folder/"_qs, platform.path(QString()));
+    // Paths on the command line as given, in messages in the system's own form.
+    const auto placed = [&](QString text, bool native) {
+        text.replace(u"@folder/"_qs, platform.path(QString()));
+        text.replace(u"@archive"_qs, archivePath);
+        return native ? QDir::toNativeSeparators(text) : text;
     };
     for (QString &argument : arguments)
-        argument = placed(argument);
+        argument = placed(argument, false);
     const Run result = run(arguments);
     QCOMPARE(result.exitCode, 1);
-    const QString expected = placed(message);
+    const QString expected = placed(message, true);
     QVERIFY2(result.output.messages.startsWith(expected), qPrintable(result.output.messages));
     QVERIFY(result.output.data.isEmpty());
     if (!archive.isEmpty())
@@ -334,7 +343,8 @@ void TestTableCommand::importRefusals()
         platform.writeFile(u"edit.csv"_qs, csv);
     const Run result = run({u"import"_qs, csvPath});
     QCOMPARE(result.exitCode, 1);
-    const QString expected = message.contains(u"%1"_qs) ? message.arg(csvPath) : message;
+    const QString expected
+        = message.contains(u"%1"_qs) ? message.arg(QDir::toNativeSeparators(csvPath)) : message;
     QVERIFY2(result.output.messages.startsWith(expected), qPrintable(result.output.messages));
     QCOMPARE(platform.readFile(archiveName), archive);
 }
