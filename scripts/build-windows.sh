@@ -76,9 +76,16 @@ KORIVAN 武将登場順エディタ (バージョン @VERSION@)
 3. korivan.exe を起動し、編集して「保存」を押すと taiki.kvx が書き換えられます。
    ゲームを起動中のときは保存できないことがあります。ゲームを終了してから保存してください。
 
+全武将を表計算ソフトで編集するには
+korivan-table.exe (コマンドプロンプトで使います) で CSV に書き出し、編集した CSV を読み込みます。
+   korivan-table export -o 武将.csv
+   korivan-table import 武将.csv
+読み込むときは全セルを検査し、誤りがあればすべて表示して taiki.kvx を変更しません。
+詳しくは korivan-table --help で表示されます。
+
 同梱のファイル
-korivan.exe と、その実行に必要な Qt と MinGW のランタイム (*.dll、platforms、styles)。
-taiki.kvx は同梱していません。
+korivan.exe、korivan-table.exe と、その実行に必要な Qt と MinGW のランタイム
+(*.dll、platforms、styles)。taiki.kvx は同梱していません。
 TEXT
 } | sed "s/@VERSION@/$version/" >"$staging/はじめにお読みください.txt"
 # The names are stored as UTF-8 and marked so, which Windows' own zip folders read.
