@@ -62,16 +62,20 @@ void GSub_ConvertNameVal(const QString &text, std::array<quint8, 6> &bytes)
         }
     }
     QByteArray encoded;
-    for (qsizetype i = 0; i < text.size() && encoded.size() < qsizetype(bytes.size());) {
+    for (qsizetype i = 0; i < text.size();) {
         const qsizetype length
             = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
             ? 2
             : 1;
-        encoded += Cp932::encode(QStringView(text).mid(i, length))
-                       .value_or(QByteArray(1, Unrepresentable));
+        const QByteArray character = Cp932::encode(QStringView(text).mid(i, length))
+                                         .value_or(QByteArray(1, Unrepresentable));
+        // The game's field is six bytes. A double-byte character that does not fit whole is
+        // left out: half of one would be a broken character in the game.
+        if (encoded.size() + character.size() > qsizetype(bytes.size()))
+            break;
+        encoded += character;
         i += length;
     }
-    // The cut may fall inside a double-byte character; the game's field is six bytes.
-    for (qsizetype k = 0; k < qsizetype(bytes.size()) && k < encoded.size(); ++k)
+    for (qsizetype k = 0; k < encoded.size(); ++k)
         bytes[k] = quint8(encoded.at(k));
 }

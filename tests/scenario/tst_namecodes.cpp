@@ -69,8 +69,12 @@ void TestNameCodes::textToBytes_data()
     QTest::newRow("one character, two zero codes") << u"勝"_qs << hexBytes("8f9f 0000 0000");
     QTest::newRow("four characters keep three") << u"桐原蒼真"_qs << hexBytes("8bcb 8cb4 9193");
     QTest::newRow("empty") << QString() << hexBytes("");
-    QTest::newRow("cut inside a double-byte character")
-        << u"ABCDE勝"_qs << hexBytes("4142 4344 458f");
+    QTest::newRow("a double-byte character that does not fit is left out whole")
+        << u"ABCDE勝"_qs << hexBytes("4142 4344 4500");
+    QTest::newRow("half a character never ends the name")
+        << u"aあいう"_qs << hexBytes("6182 a082 a200");
+    QTest::newRow("a single-byte character still fills the sixth byte")
+        << u"aあいbう"_qs << hexBytes("6182 a082 a262");
     QTest::newRow("half-width katakana") << u"ｱｲｳ"_qs << hexBytes("b1b2 b300 0000");
     QTest::newRow("vendor extension") << u"①髙"_qs << hexBytes("8740 fbfc 0000");
     QTest::newRow("unrepresentable becomes ?") << u"é田"_qs << hexBytes("3f93 6300 0000");
