@@ -1,5 +1,7 @@
 #include "DemoArchive.h"
 
+#include "platform/FileErrorText.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +30,8 @@ int main(int argc, char **argv)
         QStringLiteral("Writes a demo taiki.kvx: six scenarios of fictional officers."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("max"), QStringLiteral("999 officers in every scenario.")});
+    parser.addOption({QStringLiteral("force"),
+        QStringLiteral("Replace an existing file. Without it an existing file is left alone.")});
     parser.addPositionalArgument(QStringLiteral("output"),
         QStringLiteral("The folder to write taiki.kvx into, or the file to write."));
     parser.process(app);
@@ -40,12 +44,19 @@ int main(int argc, char **argv)
     if (QFileInfo(path).isDir())
         path = QDir(path).filePath(QStringLiteral("taiki.kvx"));
 
+    // Pointed at the game's folder, the tool would otherwise replace the player's only copy of
+    // the real archive with made-up officers.
+    if (QFileInfo::exists(path) && !parser.isSet(QStringLiteral("force")))
+        return fail(QStringLiteral("%1 は既にあります。上書きしません (上書きするには --force)。")
+                        .arg(QDir::toNativeSeparators(path)));
+
     const QByteArray archive = demoArchive(parser.isSet(QStringLiteral("max")));
     if (archive.isEmpty())
-        return fail(QStringLiteral("the archive could not be encoded"));
+        return fail(QStringLiteral("デモのアーカイブを作れませんでした。"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size() || !file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return fail(QStringLiteral("%1 に書き込めません。(%2)")
+                        .arg(QDir::toNativeSeparators(path), fileErrorText(file)));
     std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "FileAccess.h"
 
+#include "platform/FileErrorText.h"
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
 #include "scenario/Globals.h"
@@ -44,11 +45,11 @@ std::optional<QByteArray> GFnc_ReadFile(const QString &path, bool inProgramFolde
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError(QStringLiteral("ファイルを開けません。(%1)").arg(file.errorString()));
+        throw RuntimeError(QStringLiteral("ファイルを開けません。(%1)").arg(fileErrorText(file)));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw RuntimeError(
-            QStringLiteral("ファイルを読み込めません。(%1)").arg(file.errorString()));
+            QStringLiteral("ファイルを読み込めません。(%1)").arg(fileErrorText(file)));
     // A file of no bytes has no content to index.
     if (bytes.isEmpty())
         throw RuntimeError::subscriptOutOfRange();
