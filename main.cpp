@@ -1,5 +1,6 @@
 #include "window/Main.h"
 #include "window/QtPlatform.h"
+#include "window/Translations.h"
 #include "window/frmVELMO.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int, char **argv)
     // The editor takes no command line: Qt sees the program's name only.
     int argc = 1;
     QApplication app(argc, argv);
+    loadTranslations();
     // Before anything can show a message: without it, messages would go to a console that a
     // Windows program does not have.
     QtPlatform platform;

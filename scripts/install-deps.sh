@@ -6,6 +6,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libx11-dev
     fonts-ipafont-gothic
+    # Qt's own Japanese texts, built into the editor
+    qt6-translations-l10n
     # the real-window smoke test and screenshots
     xvfb x11-utils xdotool imagemagick
     # fuzzing and static analysis

@@ -4,6 +4,7 @@
 #include "scenario/Globals.h"
 #include "window/Main.h"
 #include "window/SlotGuard.h"
+#include "window/Translations.h"
 #include "window/frmVELMO.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 EditorSession::EditorSession(const QByteArray &archive)
 {
     QCoreApplication::instance()->installEventFilter(this);
+    loadTranslations();
     m_platform.writeArchive(archive);
     m_window = Main();
     m_window->activateWindow();

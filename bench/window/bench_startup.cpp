@@ -8,6 +8,7 @@
 
 #include "demo/DemoArchive.h"
 #include "window/Main.h"
+#include "window/Translations.h"
 #include "window/frmVELMO.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ int runEditor(QApplication &app, const QString &folder)
 {
     FirstPaintStamp stamp;
     report("application");
+    loadTranslations();
     BenchPlatform platform(folder);
     std::unique_ptr<frmVELMO> window;
     try {

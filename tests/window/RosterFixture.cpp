@@ -5,6 +5,7 @@
 #include "scenario/Globals.h"
 #include "scenario/Taiki.h"
 #include "window/Main.h"
+#include "window/Translations.h"
 #include "window/frmVELMO.h"
 
 #include <QListWidget>
@@ -13,6 +14,7 @@
 RosterFixture::RosterFixture()
     : m_platform(std::make_unique<TestPlatform>())
 {
+    loadTranslations();
 }
 
 RosterFixture::~RosterFixture()

@@ -4,6 +4,7 @@
 #include "scenario/OfficerBlock.h"
 #include "scenario/Taiki.h"
 #include "window/SlotGuard.h"
+#include "window/Translations.h"
 #include "window/frmVELMO.h"
 
 #include <QTest>
@@ -11,6 +12,7 @@
 WindowFixture::WindowFixture()
     : m_platform(std::make_unique<TestPlatform>())
 {
+    loadTranslations();
     GVar_LS11 = std::make_unique<clsLS11>();
 }
 

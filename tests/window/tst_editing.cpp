@@ -395,7 +395,7 @@ void tst_editing::contextMenuPaste()
     const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
     QAction *paste = nullptr;
     for (QAction *action : menu->actions()) {
-        if (action->text().startsWith(QStringLiteral("&Paste")))
+        if (action->text().startsWith(QStringLiteral("貼り付け(&P)")))
             paste = action;
     }
     QVERIFY(paste);
