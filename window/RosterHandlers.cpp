@@ -11,6 +11,7 @@
 #include "roster/RegisterDelete.h"
 #include "roster/Reorder.h"
 #include "roster/SearchText.h"
+#include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/ShowMessage.h"
 
@@ -195,7 +196,8 @@ void RosterHandlers::btnImport_Click()
     GVar_ProcName = "btnImport_Click";
     if (!hasSelectedOfficer())
         return;
-    QString path;
+    // The dialog opens in the program's folder, where 出力 writes.
+    QString path = programFilePath(QString());
     const QString filter
         = QStringLiteral("MIRTAL武将登場ファイル (*") + exchangeFileExtension + QStringLiteral(")");
     if (!GFnc_LoadCommonDialog(path, filter))

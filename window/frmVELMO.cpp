@@ -4,10 +4,14 @@
 #include "NumberFields.h"
 #include "NumberKeyFilter.h"
 #include "OfficerListView.h"
+#include "OfficerListWidget.h"
 #include "RosterHandlers.h"
 #include "SlotGuard.h"
 #include "SpinButton.h"
 #include "WindowFonts.h"
+#include "TabOrder.h"
+#include "ToggleStyle.h"
+#include "WheelGuard.h"
 
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
@@ -97,6 +101,7 @@ QPushButton *makeToggle(QWidget *parent, const QString &name, const QString &cap
     toggle->setStyle(CompactButtonStyle::instance());
     toggle->setGeometry(geometry);
     toggle->setAccessibleName(accessibleName);
+    ToggleStyle::apply(toggle);
     return toggle;
 }
 
@@ -127,6 +132,7 @@ QComboBox *makeChoiceList(
 {
     auto *list = place(new QComboBox(parent), name, geometry, accessibleName);
     list->setEditable(false);
+    WheelGuard::install(list);
     return list;
 }
 
@@ -381,6 +387,7 @@ frmVELMO::frmVELMO(QWidget *parent)
     setFixedSize(628, 568);
 
     createWindowControls();
+    applyTabOrder(*this);
     connectHandlers();
     m_officerList = std::make_unique<OfficerListView>(lstName, [this] { lstName_Click(); });
     const RosterControls rosterControls {
@@ -420,8 +427,8 @@ void frmVELMO::createWindowControls()
     fitLabelHeight(lblScenario);
     cmbScenario = makeChoiceList(
         this, "cmbScenario", twips(6540, 150, 2715, 300), QStringLiteral("シナリオ"));
-    lstName = place(
-        new QListWidget(this), "lstName", twips(150, 600, 2115, 7080), QStringLiteral("武将一覧"));
+    lstName = place(new OfficerListWidget(this), "lstName", twips(150, 600, 2115, 7080),
+        QStringLiteral("武将一覧"));
     lstName->setUniformItemSizes(true);
 
     const QString appCaption = QString::fromUtf8(appFrameCaption);
@@ -800,7 +807,7 @@ void frmVELMO::updateNumberColours()
     const ConstOfficerRecords shown {scenario.AppData.at(GVar_OfficerNo),
         scenario.PrsData.at(GVar_OfficerNo), scenario.NameData.at(GVar_OfficerNo)};
     const auto colour = [&shown](QLineEdit *box, const OfficerField &field) {
-        setRefused(box, box->text() != fieldText(field, fieldValue(field, shown)));
+        setRefused(box, parseNumberText(box->text()) != fieldValue(field, shown));
     };
     for (std::size_t i = 0; i < appNumberFields.size(); ++i)
         colour(txtAppData[i], appNumberFields[i]);

@@ -144,7 +144,8 @@ private:
     void connectToggles();
     void connectChoiceLists();
 
-    // Sets the text colour of every number box: red while a box does not show its stored value.
+    // Sets the text colour of every number box: red while its text does not parse to the stored
+    // value.
     void updateNumberColours();
 
     std::unique_ptr<OfficerListView> m_officerList;

@@ -1,0 +1,82 @@
+#include "ToggleStyle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+
+namespace {
+
+class CheckedFaceStyle : public QProxyStyle
+{
+public:
+    explicit CheckedFaceStyle(QStyle *base)
+        : QProxyStyle(base)
+    {
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        const bool face = element == CE_PushButtonBevel || element == CE_PushButtonLabel;
+        if (face && (option->state & State_On)) {
+            if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
+                QStyleOptionButton checked(*button);
+                checked.palette = checkedPalette(button->palette);
+                QProxyStyle::drawControl(element, &checked, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    // The style caches drawn faces by palette; a palette made anew for every paint would fill
+    // that cache with copies of the same face.
+    const QPalette &checkedPalette(const QPalette &released) const
+    {
+        if (released.cacheKey() != m_released.cacheKey()) {
+            m_released = released;
+            m_checked = released;
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                m_checked.setColor(
+                    group, QPalette::Button, released.color(group, QPalette::Highlight));
+                m_checked.setColor(
+                    group, QPalette::ButtonText, released.color(group, QPalette::HighlightedText));
+            }
+        }
+        return m_checked;
+    }
+
+    mutable QPalette m_released;
+    mutable QPalette m_checked;
+};
+
+bool drawsCheckedButtonsItself(const QStyle *style)
+{
+    const QString name = style->name().toLower();
+    return name == QLatin1String("windowsvista") || name == QLatin1String("windows11");
+}
+
+// One style for every toggle: it lives as long as the application, which outlives every window.
+QStyle *checkedFaceStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        QStyle *base = QStyleFactory::create(QApplication::style()->name());
+        style = new CheckedFaceStyle(base);
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
+void ToggleStyle::apply(QAbstractButton *toggle)
+{
+    if (drawsCheckedButtonsItself(QApplication::style()))
+        return;
+    toggle->setStyle(checkedFaceStyle());
+}
