@@ -9,6 +9,7 @@ namespace {
 // row by row, left to right, a rank row from its highest rank (S or A, on the left) to its lowest
 // (E or C), the drop-down lists where they stand. A column of its own beside several rows, the
 // 技能 frame and the flag check boxes, is read whole after the rows beside it, row by row within.
+// clang-format off
 constexpr const char *tabOrder[] = {
     // top row
     "txtSearch", "btnSearch", "btnImport", "btnExport", "cmbScenario",
@@ -45,6 +46,7 @@ constexpr const char *tabOrder[] = {
     "btnMoveUp10", "btnMoveUp", "btnMoveDown", "btnMoveDown10",
     "btnRegist", "btnDelete", "btnSave", "btnExit",
 };
+// clang-format on
 
 } // namespace
 

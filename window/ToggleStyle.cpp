@@ -7,6 +7,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 
+#include <optional>
+
 namespace {
 
 class CheckedFaceStyle : public QProxyStyle
@@ -37,8 +39,8 @@ private:
     // that cache with copies of the same face.
     const QPalette &checkedPalette(const QPalette &released) const
     {
-        if (released.cacheKey() != m_released.cacheKey()) {
-            m_released = released;
+        if (released.cacheKey() != m_releasedKey) {
+            m_releasedKey = released.cacheKey();
             m_checked = released;
             for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
                 m_checked.setColor(
@@ -50,7 +52,7 @@ private:
         return m_checked;
     }
 
-    mutable QPalette m_released;
+    mutable std::optional<qint64> m_releasedKey;
     mutable QPalette m_checked;
 };
 
