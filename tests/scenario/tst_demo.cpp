@@ -115,6 +115,8 @@ private slots:
     void toolWritesTheArchive_data();
     void toolWritesTheArchive();
     void toolRefusesAMissingOutput();
+    void toolLeavesAnExistingFileAlone_data();
+    void toolLeavesAnExistingFileAlone();
 };
 
 void TestDemo::everyOfficerFitsTheWindow_data()
@@ -223,6 +225,42 @@ void TestDemo::toolRefusesAMissingOutput()
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 2);
     QVERIFY(tool.readAllStandardError().contains("--max"));
+}
+
+void TestDemo::toolLeavesAnExistingFileAlone_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output"); // relative to the test's folder; empty: the folder
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("the folder's taiki.kvx") << QStringList() << QString() << 1;
+    QTest::newRow("the file named") << QStringList() << u"taiki.kvx"_qs << 1;
+    QTest::newRow("--force replaces it") << QStringList {u"--force"_qs} << QString() << 0;
+}
+
+void TestDemo::toolLeavesAnExistingFileAlone()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, output);
+    QFETCH(int, exitCode);
+    TestPlatform platform;
+    const QByteArray players = QByteArrayLiteral("the player's own archive");
+    platform.writeFile(u"taiki.kvx"_qs, players);
+
+    QProcess tool;
+    tool.start(QStringLiteral(KORIVAN_DEMO_TOOL),
+        options << (output.isEmpty() ? platform.programFolder() : platform.path(output)));
+    QVERIFY(tool.waitForFinished(60000));
+
+    QCOMPARE(tool.exitCode(), exitCode);
+    const QByteArray written = platform.readFile(u"taiki.kvx"_qs);
+    if (exitCode == 0) {
+        QCOMPARE(written, demoArchive(false));
+        return;
+    }
+    QCOMPARE(written, players);
+    const QString said = QString::fromLocal8Bit(tool.readAllStandardError());
+    QVERIFY2(said.contains(u"上書きしません"_qs) && said.contains(u"--force"_qs), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(TestDemo)

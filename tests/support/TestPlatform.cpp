@@ -31,9 +31,10 @@ std::optional<QString> TestPlatform::inputBox(
     return inputAnswers.dequeue();
 }
 
-FileDialogAnswer TestPlatform::openFileDialog(const QString &filter, const QString &)
+FileDialogAnswer TestPlatform::openFileDialog(const QString &filter, const QString &initialFolder)
 {
     fileDialogFilters.append(filter);
+    fileDialogFolders.append(initialFolder);
     if (fileDialogAnswers.isEmpty())
         return {};
     return fileDialogAnswers.dequeue();

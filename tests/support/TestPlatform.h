@@ -74,6 +74,7 @@ public:
     // Answers for the file-open dialog, in order. An empty queue cancels.
     QQueue<FileDialogAnswer> fileDialogAnswers;
     QList<QString> fileDialogFilters;
+    QList<QString> fileDialogFolders;
 
     WriteFault writeFault = WriteFault::None;
 
