@@ -13,10 +13,10 @@ struct KnownCause
     const char16_t *sentence;
 };
 
-const char16_t *const notFound = u"ファイルまたはフォルダーが見つかりません。";
-const char16_t *const denied = u"アクセスが拒否されました。";
-const char16_t *const diskFull = u"ディスクの空き容量が足りません。";
-const char16_t *const readOnly = u"読み取り専用のため書き込めません。";
+constexpr const char16_t *notFound = u"ファイルまたはフォルダーが見つかりません。";
+constexpr const char16_t *denied = u"アクセスが拒否されました。";
+constexpr const char16_t *diskFull = u"ディスクの空き容量が足りません。";
+constexpr const char16_t *readOnly = u"読み取り専用のため書き込めません。";
 
 #ifdef Q_OS_WIN
 // Windows reports its own error numbers (winerror.h).
