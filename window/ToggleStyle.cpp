@@ -8,8 +8,6 @@
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 
-#include <optional>
-
 namespace {
 
 class CheckedFaceStyle : public QProxyStyle
@@ -20,59 +18,46 @@ public:
     {
     }
 
-    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-        const QWidget *widget) const override
-    {
-        const bool face = element == CE_PushButtonBevel || element == CE_PushButtonLabel;
-        if (face && (option->state & State_On)) {
-            if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
-                QStyleOptionButton checked(*button);
-                checked.palette = checkedPalette(button->palette);
-                QProxyStyle::drawControl(element, &checked, painter, widget);
-                return;
-            }
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-
-    // The base style would lighten and wash out the colour it is given for a button face; the
+    // The base style would lighten and wash out any colour it is given for a button face; the
     // pressed face is the highlight colour itself.
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
         const QWidget *widget) const override
     {
-        if (element == PE_PanelButtonCommand && (option->state & State_On)) {
-            const QColor face = option->palette.color(QPalette::Highlight);
-            painter->save();
-            painter->setRenderHint(QPainter::Antialiasing, true);
-            painter->setPen(face.darker(140));
-            painter->setBrush(face);
-            painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-            painter->restore();
+        if (element != PE_PanelButtonCommand || !(option->state & State_On)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-
-private:
-    // The style caches drawn faces by palette; a palette made anew for every paint would fill
-    // that cache with copies of the same face.
-    const QPalette &checkedPalette(const QPalette &released) const
-    {
-        if (released.cacheKey() != m_releasedKey) {
-            m_releasedKey = released.cacheKey();
-            m_checked = released;
-            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-                m_checked.setColor(
-                    group, QPalette::Button, released.color(group, QPalette::Highlight));
-                m_checked.setColor(
-                    group, QPalette::ButtonText, released.color(group, QPalette::HighlightedText));
-            }
+        const QColor face = option->palette.color(QPalette::Highlight);
+        const QRectF outline = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(face.darker(140));
+        painter->setBrush(face);
+        painter->drawRoundedRect(outline, 2, 2);
+        // Reached by Tab, the button shows it as the released ones do, by a line of its own.
+        if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange)) {
+            painter->setPen(option->palette.color(QPalette::HighlightedText));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(outline.adjusted(1.5, 1.5, -1.5, -1.5), 1, 1);
         }
-        return m_checked;
+        painter->restore();
     }
 
-    mutable std::optional<qint64> m_releasedKey;
-    mutable QPalette m_checked;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (element != CE_PushButtonLabel || !button || !(option->state & State_On)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionButton label(*button);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            label.palette.setColor(group, QPalette::ButtonText,
+                button->palette.color(group, QPalette::HighlightedText));
+        }
+        QProxyStyle::drawControl(element, &label, painter, widget);
+    }
 };
 
 bool drawsCheckedButtonsItself(const QStyle *style)
