@@ -17,6 +17,6 @@ public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
         const QWidget *widget) const override;
 
-private:
+protected:
     using QProxyStyle::QProxyStyle;
 };

@@ -1,20 +1,22 @@
 #include "ToggleStyle.h"
 
+#include "CompactButtonStyle.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 
 namespace {
 
-class CheckedFaceStyle : public QProxyStyle
+// A toggle is a compact button too: its caption keeps the whole inside of its frame.
+class CheckedFaceStyle : public CompactButtonStyle
 {
 public:
     explicit CheckedFaceStyle(QStyle *base)
-        : QProxyStyle(base)
+        : CompactButtonStyle(base)
     {
     }
 
@@ -24,7 +26,7 @@ public:
         const QWidget *widget) const override
     {
         if (element != PE_PanelButtonCommand || !(option->state & State_On)) {
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            CompactButtonStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
         const QColor face = option->palette.color(QPalette::Highlight);
@@ -48,7 +50,7 @@ public:
     {
         const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
         if (element != CE_PushButtonLabel || !button || !(option->state & State_On)) {
-            QProxyStyle::drawControl(element, option, painter, widget);
+            CompactButtonStyle::drawControl(element, option, painter, widget);
             return;
         }
         QStyleOptionButton label(*button);
@@ -56,7 +58,7 @@ public:
             label.palette.setColor(group, QPalette::ButtonText,
                 button->palette.color(group, QPalette::HighlightedText));
         }
-        QProxyStyle::drawControl(element, &label, painter, widget);
+        CompactButtonStyle::drawControl(element, &label, painter, widget);
     }
 };
 
@@ -82,7 +84,7 @@ QStyle *checkedFaceStyle()
 
 void ToggleStyle::apply(QAbstractButton *toggle)
 {
-    if (drawsCheckedButtonsItself(QApplication::style()))
-        return;
-    toggle->setStyle(checkedFaceStyle());
+    toggle->setStyle(drawsCheckedButtonsItself(QApplication::style())
+            ? CompactButtonStyle::instance()
+            : checkedFaceStyle());
 }

@@ -1,6 +1,5 @@
 #include "frmVELMO.h"
 
-#include "CompactButtonStyle.h"
 #include "NumberFields.h"
 #include "NumberKeyFilter.h"
 #include "OfficerListView.h"
@@ -8,10 +7,10 @@
 #include "RosterHandlers.h"
 #include "SlotGuard.h"
 #include "SpinButton.h"
-#include "WindowFonts.h"
 #include "TabOrder.h"
 #include "ToggleStyle.h"
 #include "WheelGuard.h"
+#include "WindowFonts.h"
 
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
@@ -98,10 +97,9 @@ QPushButton *makeToggle(QWidget *parent, const QString &name, const QString &cap
     auto *toggle = new QPushButton(caption, parent);
     toggle->setObjectName(name);
     toggle->setCheckable(true);
-    toggle->setStyle(CompactButtonStyle::instance());
+    ToggleStyle::apply(toggle);
     toggle->setGeometry(geometry);
     toggle->setAccessibleName(accessibleName);
-    ToggleStyle::apply(toggle);
     return toggle;
 }
 
