@@ -429,10 +429,16 @@ void tst_interaction::fileErrorsAreJapanese_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("sentence");
 
-    QTest::newRow("no such file") << ENOENT << u"ファイルまたはフォルダーが見つかりません。"_qs;
-    QTest::newRow("access denied") << EACCES << u"アクセスが拒否されました。"_qs;
-    QTest::newRow("no space left") << ENOSPC << u"ディスクの空き容量が足りません。"_qs;
-    QTest::newRow("read-only") << EROFS << u"読み取り専用のため書き込めません。"_qs;
+#ifdef Q_OS_WIN
+    // Windows reports its own error numbers.
+    const int noSuchFile = 2, accessDenied = 5, noSpaceLeft = 112, readOnly = 19;
+#else
+    const int noSuchFile = ENOENT, accessDenied = EACCES, noSpaceLeft = ENOSPC, readOnly = EROFS;
+#endif
+    QTest::newRow("no such file") << noSuchFile << u"ファイルまたはフォルダーが見つかりません。"_qs;
+    QTest::newRow("access denied") << accessDenied << u"アクセスが拒否されました。"_qs;
+    QTest::newRow("no space left") << noSpaceLeft << u"ディスクの空き容量が足りません。"_qs;
+    QTest::newRow("read-only") << readOnly << u"読み取り専用のため書き込めません。"_qs;
     // Not one the program reports itself: Qt's description stays.
     QTest::newRow("other") << EISDIR << qt_error_string(EISDIR);
 }
