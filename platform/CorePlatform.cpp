@@ -34,11 +34,13 @@ bool CorePlatform::replaceFile(
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        errorDescription = QStringLiteral("ファイルを作成できません。(%1)").arg(fileErrorText(file));
+        errorDescription
+            = QStringLiteral("ファイルを作成できません。(%1)").arg(fileErrorText(file));
         return false;
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        errorDescription = QStringLiteral("ファイルに書き込めません。(%1)").arg(fileErrorText(file));
+        errorDescription
+            = QStringLiteral("ファイルに書き込めません。(%1)").arg(fileErrorText(file));
         file.cancelWriting();
         return false;
     }
