@@ -1,5 +1,6 @@
 #include "DemoArchive.h"
 
+#include "platform/ConsoleText.h"
 #include "platform/FileErrorText.h"
 
 #include <QCommandLineParser>
@@ -14,7 +15,7 @@ namespace {
 
 int fail(const QString &message)
 {
-    std::fprintf(stderr, "korivan-demo: %s\n", qPrintable(message));
+    writeConsoleText(ConsoleStream::Error, QStringLiteral("korivan-demo: %1\n").arg(message));
     return 1;
 }
 
@@ -57,6 +58,6 @@ int main(int argc, char **argv)
     if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size() || !file.commit())
         return fail(QStringLiteral("%1 に書き込めません。(%2)")
                         .arg(QDir::toNativeSeparators(path), fileErrorText(file)));
-    std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
+    writeConsoleText(ConsoleStream::Output, QDir::toNativeSeparators(path) + QLatin1Char('\n'));
     return 0;
 }

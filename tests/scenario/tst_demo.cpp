@@ -259,9 +259,8 @@ void TestDemo::toolLeavesAnExistingFileAlone()
         return;
     }
     QCOMPARE(written, players);
-    // The sentence is in the system's code page; the option it names reads the same in any.
-    const QByteArray said = tool.readAllStandardError();
-    QVERIFY2(said.contains("--force"), said.constData());
+    const QString said = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(said.contains(u"上書きしません"_qs) && said.contains(u"--force"_qs), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(TestDemo)
