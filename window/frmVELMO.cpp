@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
@@ -364,8 +365,10 @@ void setRefused(QLineEdit *box, bool refused)
     if (box->testAttribute(Qt::WA_SetPalette) == refused)
         return;
     if (refused) {
+        // The tint shows on an emptied box too, which has no text to draw in red.
         QPalette red = box->palette();
         red.setColor(QPalette::Text, Qt::red);
+        red.setColor(QPalette::Base, QColor(255, 224, 224));
         box->setPalette(red);
     } else {
         box->setPalette(QPalette());

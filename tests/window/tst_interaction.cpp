@@ -175,6 +175,19 @@ int redPixels(const QImage &image)
     return count;
 }
 
+// Pixels clearly redder than grey: red text, or the tint of a refused box's background.
+int reddishPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() - c.green() > 20 && c.red() - c.blue() > 20;
+        }
+    }
+    return count;
+}
+
 // The scaling this run draws at, set for the whole process by QT_SCALE_FACTOR.
 qreal expectedScale()
 {
@@ -676,6 +689,7 @@ void tst_interaction::redMarksOnlyRefusedValue()
     QFETCH(bool, red);
     auto *box = control<QLineEdit>(QStringLiteral("txtPrsData_0"));
     QCOMPARE(redPixels(box->grab().toImage()), 0);
+    QCOMPARE(reddishPixels(box->grab().toImage()), 0);
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
@@ -684,10 +698,11 @@ void tst_interaction::redMarksOnlyRefusedValue()
     QCOMPARE(box->text(), typed);
     QCOMPARE(int(WindowFixture::shownOfficer().PrsData.Seisai), stored);
     QCOMPARE(box->palette().color(QPalette::Text) == QColor(Qt::red), red);
-    // An empty box has no text to draw in red.
+    // An empty box has no text to draw in red; its background shows the refusal.
     const QImage drawn = box->grab().toImage();
     QCOMPARE(drawn.devicePixelRatio(), expectedScale());
     QCOMPARE(redPixels(drawn) > 0, red && !typed.isEmpty());
+    QCOMPARE(reddishPixels(drawn) > drawn.width() * drawn.height() / 4, red);
 }
 
 void tst_interaction::importStartsInProgramFolder()
