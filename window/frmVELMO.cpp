@@ -106,10 +106,11 @@ QPushButton *makeToggle(QWidget *parent, const QString &name, const QString &cap
 QLineEdit *makeNumberBox(QWidget *parent, const char *name, int index, const char *designText,
     const QRect &geometry, const QString &accessibleName)
 {
-    auto *box = placeMember(
-        new QLineEdit(QLatin1String(designText), parent), name, index, geometry, accessibleName);
-    box->setAlignment(Qt::AlignCenter);
+    // The font before the text: a box lays its text out anew on every change of either.
+    auto *box = placeMember(new QLineEdit(parent), name, index, geometry, accessibleName);
     box->setFont(WindowFonts::numberFont());
+    box->setAlignment(Qt::AlignCenter);
+    box->setText(QLatin1String(designText));
     // Only digits make sense here; no input method composes text into the box.
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     return box;
