@@ -19,6 +19,7 @@
 #include "scenario/ShowMessage.h"
 #include "scenario/Taiki.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -385,7 +386,13 @@ frmVELMO::frmVELMO(QWidget *parent)
     setFont(WindowFonts::windowFont());
     setFixedSize(628, 568);
 
+    // A line edit lays its text out in the application's font before it takes the window's; with
+    // the window's font as the application's meanwhile, that needs no font file of its own.
+    // Dialogs keep the application's font.
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(font());
     createWindowControls();
+    QApplication::setFont(applicationFont);
     applyTabOrder(*this);
     connectHandlers();
     m_officerList = std::make_unique<OfficerListView>(lstName, [this] { lstName_Click(); });
