@@ -1,5 +1,7 @@
 #include "LS11FastDecoder.h"
 
+#include "codec/NoCoverage.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -123,8 +125,9 @@ const std::array<quint64, 1 << LS11FastDecoder::windowBits> &literalPositions()
 } // namespace
 
 // Each position of a run becomes its byte; the unused ones too, which is harmless: the literal
-// path stores the whole word and counts only the run's bytes as written.
-void LS11FastDecoder::setDictionary(const std::array<quint8, 256> &dictionary)
+// path stores the whole word and counts only the run's bytes as written. The same 16384 turns
+// for every dictionary.
+KORIVAN_NO_COVERAGE void LS11FastDecoder::setDictionary(const std::array<quint8, 256> &dictionary)
 {
     m_dictionary = dictionary;
     constexpr quint64 bytesMask = (quint64(1) << countShift) - 1;
