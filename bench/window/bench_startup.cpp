@@ -304,8 +304,8 @@ int runParent(int argc, char *argv[])
         const double editorMs = editorSamples[QString::fromLatin1(key)].medianMs();
         const double ratio = emptyMs > 0 ? editorMs / emptyMs : 0;
         const bool target = qstrcmp(key, "painted") == 0;
-        std::printf("%-34s %8.1f %8.1f %8.1f %14.2fx  %s\n", caption, emptyMs, labelMs, editorMs,
-            ratio, target ? (ratio <= targetRatio ? "met" : "MISSED") : "");
+        std::printf("%-34s %8.1f %8.1f %8.1f %14.2fx", caption, emptyMs, labelMs, editorMs, ratio);
+        std::printf(target ? (ratio <= targetRatio ? "  met\n" : "  MISSED\n") : "\n");
     }
     printStages(stageMoments, stageTimes);
     std::printf("\nMachine: %s, %s, %d threads; Qt %s\n", qPrintable(QSysInfo::prettyProductName()),
