@@ -18,6 +18,7 @@
 #include "window/Main.h"
 #include "window/SlotGuard.h"
 #include "window/Translations.h"
+#include "window/WindowFonts.h"
 #include "window/frmVELMO.h"
 
 #include <QAbstractItemModel>
@@ -25,7 +26,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -73,8 +73,7 @@ int runEditor(QApplication &app, const QString &folder)
 }
 
 // --child stages <folder>: what main and Main do, in their order, with a time stamp after each
-// step. The
-// fonts step asks the font database what the window's constructor asks first, so that the
+// step. The fonts step chooses the window's font as its constructor does first, so that the font
 // database's first query is told apart from building the widgets.
 int runStages(QApplication &app, const QString &folder)
 {
@@ -88,8 +87,7 @@ int runStages(QApplication &app, const QString &folder)
         GVar_LS11 = std::make_unique<clsLS11>();
         GSub_ReadTaiki();
         report("decoded");
-        if (!QFontDatabase::hasFamily(QStringLiteral("MS UI Gothic")))
-            QFontMetrics(QFont(QStringLiteral("IPAPGothic"), 9)).height();
+        QFontMetrics(WindowFonts::windowFont()).height();
         report("fonts");
         window = std::make_unique<frmVELMO>();
         report("widgets");
