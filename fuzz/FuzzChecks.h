@@ -28,8 +28,9 @@ QString checkCsvInput(const QByteArray &bytes);
 
 // While fuzzing, inputs whose blocks claim to decode to more than this are skipped: a few bytes
 // can claim megabytes of padding, and each such input costs as much as a thousand small ones.
-// The limits they would reach are checked by seeds, which the ordinary tests replay in full.
-inline constexpr qint64 fuzzDecodedBudget = 1024 * 1024;
+// It holds a scenario of 999 officers (70 KB) and more; the limits that bigger claims reach are
+// checked by seeds, which the ordinary tests replay in full.
+inline constexpr qint64 fuzzDecodedBudget = 128 * 1024;
 
 // The bytes that the blocks of an archive claim in its table, as the decoder reads the table; 0
 // when there is none to read.
