@@ -1,3 +1,5 @@
+#include "ShapedArchive.h"
+
 #include "codec/clsLS11.h"
 #include "demo/DemoArchive.h"
 
@@ -12,17 +14,22 @@
 
 namespace {
 
-// The demo tool's archive of 999 officers in each of six scenarios, its blocks, and the same
-// bytes joined and deflated at zlib's default level.
+// One archive, its blocks, and the same bytes joined and deflated at zlib's default level.
 struct Fixture
 {
-    QByteArray archive = demoArchive(true);
-    BlockList blocks = clsLS11().DecodeLS11(archive);
+    const char *name;
+    QByteArray archive;
+    BlockList blocks;
     QByteArray decoded;
     QByteArray deflated;
 
-    Fixture()
+    Fixture(const char *archiveName, const QByteArray &bytes, const BlockList &expected)
+        : name(archiveName)
+        , archive(bytes)
+        , blocks(clsLS11().DecodeLS11(bytes))
     {
+        if (!expected.isEmpty() && blocks != expected)
+            qFatal("the %s archive does not decode to its blocks", name);
         for (const BlockData &block : std::as_const(blocks))
             decoded += block.Data;
         uLongf size = compressBound(decoded.size());
@@ -33,41 +40,51 @@ struct Fixture
     }
 };
 
-const Fixture &fixture()
+// The demo tool's archive of 999 officers in each of six scenarios: uniformly random records,
+// coded by the program's own encoder (literals only). The targets hold on this one.
+const Fixture &randomFixture()
 {
-    static const Fixture data;
+    static const Fixture data("random", demoArchive(true), {});
     return data;
 }
 
-void decodeLS11(benchmark::State &state, clsLS11::Speed speed)
+// As many officers whose records repeat as a game's do, coded with back-references.
+const Fixture &shapedFixture()
+{
+    static const BlockList blocks = shapedBlocks();
+    static const Fixture data("shaped", shapedArchive(blocks), blocks);
+    return data;
+}
+
+void decodeLS11(benchmark::State &state, const Fixture *fixture, clsLS11::Speed speed)
 {
     clsLS11 codec(speed);
     for (auto _ : state)
-        benchmark::DoNotOptimize(codec.DecodeLS11(fixture().archive));
-    state.SetBytesProcessed(state.iterations() * fixture().decoded.size());
+        benchmark::DoNotOptimize(codec.DecodeLS11(fixture->archive));
+    state.SetBytesProcessed(state.iterations() * fixture->decoded.size());
 }
 
-void encodeLS11(benchmark::State &state, clsLS11::Speed speed)
+void encodeLS11(benchmark::State &state, const Fixture *fixture, clsLS11::Speed speed)
 {
     clsLS11 codec(speed);
     for (auto _ : state)
-        benchmark::DoNotOptimize(codec.EncodeLS11(fixture().blocks));
-    state.SetBytesProcessed(state.iterations() * fixture().decoded.size());
+        benchmark::DoNotOptimize(codec.EncodeLS11(fixture->blocks));
+    state.SetBytesProcessed(state.iterations() * fixture->decoded.size());
 }
 
-void zlibInflate(benchmark::State &state)
+void zlibInflate(benchmark::State &state, const Fixture *fixture)
 {
-    QByteArray out(fixture().decoded.size(), Qt::Uninitialized);
+    QByteArray out(fixture->decoded.size(), Qt::Uninitialized);
     for (auto _ : state) {
         uLongf size = out.size();
         const int result = uncompress(reinterpret_cast<Bytef *>(out.data()), &size,
-            reinterpret_cast<const Bytef *>(fixture().deflated.constData()),
-            fixture().deflated.size());
+            reinterpret_cast<const Bytef *>(fixture->deflated.constData()),
+            fixture->deflated.size());
         if (result != Z_OK || size != uLongf(out.size()))
             state.SkipWithError("inflate failed");
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(state.iterations() * fixture().decoded.size());
+    state.SetBytesProcessed(state.iterations() * fixture->decoded.size());
 }
 
 // The console table, and each benchmark's time per run kept for the ratios.
@@ -92,6 +109,7 @@ public:
         }
     }
 
+    // A target of 0: the figure is reported as it is.
     void printRatio(
         const char *what, const std::string &name, const std::string &against, double target) const
     {
@@ -100,36 +118,58 @@ public:
         if (it == seconds.end() || base == seconds.end())
             return;
         const double ratio = base->second / it->second;
-        std::printf("%-44s %6.2fx zlib inflate (target %.0fx: %s)\n", what, ratio, target,
-            ratio >= target ? "met" : "not met");
+        if (target > 0) {
+            std::printf("%-44s %6.2fx zlib inflate (target %.0fx: %s)\n", what, ratio, target,
+                ratio >= target ? "met" : "not met");
+        } else {
+            std::printf("%-44s %6.2fx zlib inflate (no target)\n", what, ratio);
+        }
     }
 
 private:
     std::map<std::string, double> seconds;
 };
 
-} // namespace
+void registerBenchmarks(const Fixture &fixture)
+{
+    const std::string name = fixture.name;
+    benchmark::RegisterBenchmark(
+        ("DecodeLS11/" + name).c_str(), decodeLS11, &fixture, clsLS11::Speed::Fast);
+    benchmark::RegisterBenchmark(("DecodeLS11/" + name + "/reference").c_str(), decodeLS11,
+        &fixture, clsLS11::Speed::ReferenceOnly);
+    benchmark::RegisterBenchmark(
+        ("EncodeLS11/" + name).c_str(), encodeLS11, &fixture, clsLS11::Speed::Fast);
+    benchmark::RegisterBenchmark(("EncodeLS11/" + name + "/reference").c_str(), encodeLS11,
+        &fixture, clsLS11::Speed::ReferenceOnly);
+    benchmark::RegisterBenchmark(("zlib inflate/" + name).c_str(), zlibInflate, &fixture);
+}
 
-BENCHMARK_CAPTURE(decodeLS11, fast, clsLS11::Speed::Fast)->Name("DecodeLS11");
-BENCHMARK_CAPTURE(decodeLS11, reference, clsLS11::Speed::ReferenceOnly)
-    ->Name("DecodeLS11/reference");
-BENCHMARK_CAPTURE(encodeLS11, fast, clsLS11::Speed::Fast)->Name("EncodeLS11");
-BENCHMARK_CAPTURE(encodeLS11, reference, clsLS11::Speed::ReferenceOnly)
-    ->Name("EncodeLS11/reference");
-BENCHMARK(zlibInflate)->Name("zlib inflate");
+void printSizes(const Fixture &fixture)
+{
+    std::printf("%-7s archive %lld bytes, decoded %lld bytes, deflated %lld bytes\n", fixture.name,
+        static_cast<long long>(fixture.archive.size()),
+        static_cast<long long>(fixture.decoded.size()),
+        static_cast<long long>(fixture.deflated.size()));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    std::printf("Archive %lld bytes, decoded %lld bytes, deflated %lld bytes\n",
-        static_cast<long long>(fixture().archive.size()),
-        static_cast<long long>(fixture().decoded.size()),
-        static_cast<long long>(fixture().deflated.size()));
+    const Fixture &random = randomFixture();
+    const Fixture &shaped = shapedFixture();
+    printSizes(random);
+    printSizes(shaped);
+    registerBenchmarks(random);
+    registerBenchmarks(shaped);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("Decode throughput", "DecodeLS11", "zlib inflate", 2);
-    reporter.printRatio("Encode throughput", "EncodeLS11", "zlib inflate", 3);
+    reporter.printRatio("Decode throughput, random", "DecodeLS11/random", "zlib inflate/random", 2);
+    reporter.printRatio("Encode throughput, random", "EncodeLS11/random", "zlib inflate/random", 3);
+    reporter.printRatio("Decode throughput, shaped", "DecodeLS11/shaped", "zlib inflate/shaped", 0);
+    reporter.printRatio("Encode throughput, shaped", "EncodeLS11/shaped", "zlib inflate/shaped", 0);
     benchmark::Shutdown();
     return 0;
 }

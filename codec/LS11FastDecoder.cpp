@@ -1,5 +1,7 @@
 #include "LS11FastDecoder.h"
 
+#include "codec/NoCoverage.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -91,30 +93,51 @@ inline qint64 codeValue(quint64 window, int k)
     return (qint64(1) << k) - 2 + qint64((window << k) >> (64 - k));
 }
 
+// For every window, the literals whose codes lie wholly inside it, as dictionary positions. They
+// depend on the code lengths alone, so they are worked out once for every archive.
+const std::array<quint64, 1 << LS11FastDecoder::windowBits> &literalPositions()
+{
+    static const auto table = [] {
+        std::array<quint64, 1 << LS11FastDecoder::windowBits> positions {};
+        for (quint64 w = 0; w < positions.size(); ++w) {
+            const quint64 window = w << (64 - LS11FastDecoder::windowBits);
+            quint64 run = 0;
+            int count = 0;
+            int used = 0;
+            while (count < maxLiterals) {
+                const int k = std::countl_one(window << used) + 1;
+                if (used + 2 * k > LS11FastDecoder::windowBits)
+                    break;
+                const quint64 part = ((window << used) << k) >> (64 - k);
+                run |= ((quint64(1) << k) - 2 + part) << (8 * count);
+                ++count;
+                used += 2 * k;
+            }
+            positions[w] = count == 0
+                ? 0
+                : run | (quint64(count) << countShift) | (quint64(used) << bitsShift);
+        }
+        return positions;
+    }();
+    return table;
+}
+
 } // namespace
 
-// For every window, the literals whose codes lie wholly inside it.
-void LS11FastDecoder::setDictionary(const std::array<quint8, 256> &dictionary)
+// Each position of a run becomes its byte; the unused ones too, which is harmless: the literal
+// path stores the whole word and counts only the run's bytes as written. The same 16384 turns
+// for every dictionary.
+KORIVAN_NO_COVERAGE void LS11FastDecoder::setDictionary(const std::array<quint8, 256> &dictionary)
 {
     m_dictionary = dictionary;
-    for (quint64 w = 0; w < m_table.size(); ++w) {
-        const quint64 window = w << (64 - windowBits);
+    constexpr quint64 bytesMask = (quint64(1) << countShift) - 1;
+    const auto &positions = literalPositions();
+    for (std::size_t w = 0; w < positions.size(); ++w) {
+        const quint64 run = positions[w];
         quint64 bytes = 0;
-        int count = 0;
-        int used = 0;
-        while (count < maxLiterals) {
-            const int k = std::countl_one(window << used) + 1;
-            if (used + 2 * k > windowBits)
-                break;
-            const quint64 part = ((window << used) << k) >> (64 - k);
-            const quint64 position = (quint64(1) << k) - 2 + part;
-            bytes |= quint64(m_dictionary[position]) << (8 * count);
-            ++count;
-            used += 2 * k;
-        }
-        m_table[w] = count == 0
-            ? 0
-            : bytes | (quint64(count) << countShift) | (quint64(used) << bitsShift);
+        for (int i = 0; i < maxLiterals; ++i)
+            bytes |= quint64(m_dictionary[(run >> (8 * i)) & 0xFF]) << (8 * i);
+        m_table[w] = run == 0 ? 0 : (run & ~bytesMask) | bytes;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "codec/LS11Error.h"
 #include "codec/LS11FastDecoder.h"
 #include "codec/LS11FastEncoder.h"
+#include "codec/NoCoverage.h"
 #include "platform/RuntimeError.h"
 
 #include <algorithm>
@@ -341,13 +342,19 @@ void clsLS11::Sub_CountBin(const QByteArray &bytes)
         ++Var_BinCnt[static_cast<quint8>(byte)].Cnt;
 }
 
-void clsLS11::Sub_SortBinCnt()
+// Its 32640 comparisons are the same for every input; only their outcomes differ.
+KORIVAN_NO_COVERAGE void clsLS11::Sub_SortBinCnt()
 {
     Var_ProcName = "Sub_SortBinCnt";
+    if (Var_BinCnt.size() != 256)
+        throw RuntimeError::subscriptOutOfRange();
+    // Through the elements themselves: every indexed access of the list would ask whether it is
+    // shared.
+    BinCntData *bins = Var_BinCnt.data();
     for (int i = 1; i <= 255; ++i) {
         for (int j = 0; j <= 255 - i; ++j) {
-            if (Var_BinCnt[j].Cnt < Var_BinCnt[j + 1].Cnt)
-                std::swap(Var_BinCnt[j], Var_BinCnt[j + 1]);
+            if (bins[j].Cnt < bins[j + 1].Cnt)
+                std::swap(bins[j], bins[j + 1]);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "FuzzChecks.h"
 
 #include "FuzzPlatform.h"
+#include "MemoryFile.h"
 
 #include "codec/LS11Error.h"
 #include "codec/LS11Records.h"
@@ -13,8 +14,6 @@
 #include "scenario/Taiki.h"
 #include "scenario/UnexpectedError.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -132,16 +131,6 @@ QString checkReencoding(clsLS11 &codec, const BlockList &blocks)
     if (!platform.messages.isEmpty())
         return QStringLiteral("a message while saving: %1").arg(platform.messages[0].prompt);
     return {};
-}
-
-// The exchange file the import reads; an empty path when the harness's own folder fails.
-QString writeInputFile(const QByteArray &bytes)
-{
-    QString path = QDir(FuzzPlatform::get().programFolder()).filePath(QStringLiteral("input.kvz"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return {};
-    return path;
 }
 
 QString checkWholeFileRead(const QString &path, const QByteArray &bytes)
@@ -515,9 +504,12 @@ QString checkArchiveInput(const QByteArray &archive)
 QString checkExchangeInput(const QByteArray &bytes)
 {
     FuzzPlatform::get().reset();
-    const QString path = writeInputFile(bytes);
+    // The file the import reads, in memory: a write to disk for every input would cost more than
+    // all the checks.
+    const MemoryFile file(QStringLiteral("input.kvz"), bytes);
+    const QString path = file.path();
     if (path.isEmpty())
-        return {}; // the harness's own folder failed, not the program
+        return QStringLiteral("the harness could not put the input into a file");
     QString broken = checkWholeFileRead(path, bytes);
     if (broken.isEmpty())
         broken = checkFirstOfficer(bytes);
@@ -541,5 +533,38 @@ QString checkCodecPathsInput(const QByteArray &input)
         clsLS11 reference(clsLS11::Speed::ReferenceOnly);
         return checkEncodePaths(fast, reference, blocksFrom(rest));
     }
+    }
+}
+
+qint64 claimedDecodedBytes(const QByteArray &archive)
+{
+    const auto word = [&archive](qsizetype at) {
+        return at + 4 <= archive.size() ? qint64(qFromBigEndian<quint32>(archive.constData() + at))
+                                        : qint64(-1);
+    };
+    const qint64 tableEnd = word(tableStart + 8) - tableEndSize;
+    qint64 total = 0;
+    for (qsizetype at = tableStart; at + entrySize <= std::min<qint64>(tableEnd, archive.size());
+         at += entrySize) {
+        // A size beyond the signed range is refused before anything is decoded.
+        const qint64 decSize = word(at + 4);
+        if (decSize > 0 && decSize <= std::numeric_limits<qint32>::max())
+            total += decSize;
+    }
+    return total;
+}
+
+qint64 claimedDecodedBytesOfCodecPathsInput(const QByteArray &input)
+{
+    if (input.isEmpty())
+        return 0;
+    const QByteArray rest = input.mid(1);
+    switch (static_cast<quint8>(input[0]) % 3) {
+    case 0:
+        return claimedDecodedBytes(rest);
+    case 1:
+        return claimedDecodedBytes(archiveAround(rest));
+    default:
+        return 0;
     }
 }

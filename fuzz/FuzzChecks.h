@@ -25,3 +25,16 @@ QString checkCodecPathsInput(const QByteArray &input);
 // back unchanged when written again; an import either names its faults or gives a roster whose
 // export imports as itself.
 QString checkCsvInput(const QByteArray &bytes);
+
+// While fuzzing, inputs whose blocks claim to decode to more than this are skipped: a few bytes
+// can claim megabytes of padding, and each such input costs as much as a thousand small ones.
+// It holds a scenario of 999 officers (70 KB) and more; the limits that bigger claims reach are
+// checked by seeds, which the ordinary tests replay in full.
+inline constexpr qint64 fuzzDecodedBudget = 128 * 1024;
+
+// The bytes that the blocks of an archive claim in its table, as the decoder reads the table; 0
+// when there is none to read.
+qint64 claimedDecodedBytes(const QByteArray &archive);
+
+// The same for the archive that a checkCodecPathsInput input decodes; 0 when it decodes none.
+qint64 claimedDecodedBytesOfCodecPathsInput(const QByteArray &input);

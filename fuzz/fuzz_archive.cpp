@@ -6,8 +6,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString broken
-        = checkArchiveInput(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (claimedDecodedBytes(input) > fuzzDecodedBudget)
+        return -1; // skipped, and kept out of the corpus
+    const QString broken = checkArchiveInput(input);
     if (!broken.isEmpty()) {
         std::fprintf(stderr, "broken rule: %s\n", qUtf8Printable(broken));
         std::abort();

@@ -11,13 +11,17 @@ seconds=${1:-60}
 build=${KORIVAN_FUZZ_BUILD:-"$root/build/fuzz"}
 jobs=$(nproc)
 fuzzers=(fuzz_archive fuzz_exchange fuzz_codec_paths fuzz_csv)
+# The largest input each fuzzer makes: room for every seed that matters and a little more, since
+# bigger inputs only repeat what smaller ones reach, slower. A target not named here gets 4096.
+declare -A max_len=([fuzz_archive]=2048 [fuzz_exchange]=256 [fuzz_codec_paths]=2048)
+max_len_of() { echo "${max_len[$1]:-4096}"; }
 
 echo "== fuzz build (clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer)"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKORIVAN_FUZZ=ON -DKORIVAN_BENCH=ON >/dev/null
 ninja -C "$build" "${fuzzers[@]}"
 
-echo "== fuzzing, ${seconds} s per target"
+echo "== fuzzing, ${seconds} s per target (inputs per second under the sanitizers)"
 mkdir -p "$build/findings"
 pids=()
 for target in "${fuzzers[@]}"; do
@@ -26,7 +30,7 @@ for target in "${fuzzers[@]}"; do
     seeds=("$root/fuzz/corpus/${target#fuzz_}")
     regressions="$root/tests/reliability/regressions/${target#fuzz_}"
     [ -d "$regressions" ] && seeds+=("$regressions")
-    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
         "$corpus" "${seeds[@]}" >"$build/$target.log" 2>&1 &
     pids+=($!)
@@ -34,8 +38,11 @@ done
 failed=0
 for i in "${!fuzzers[@]}"; do
     if wait "${pids[$i]}"; then
-        grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)' \
-            "$build/${fuzzers[$i]}.log" | sed "s/^/${fuzzers[$i]}: /"
+        log="$build/${fuzzers[$i]}.log"
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+        printf '%-20s %10s inputs, %6s inputs/s (max_len %s)\n' "${fuzzers[$i]}" "$runs" "$rate" \
+            "$(max_len_of "${fuzzers[$i]}")"
     else
         failed=1
         echo "${fuzzers[$i]} found a fault; the end of its log:" >&2

@@ -34,6 +34,7 @@ echo "== benchmarks (brief run; the figures of a full run are in the README)"
 "$root/build/release/bench/bench_table" --benchmark_min_time=0.01
 "$root/build/release/bench/window/bench_window_actions" --quick
 "$root/build/release/bench/window/bench_startup" --quick
+xvfb-run -a "$root/build/release/bench/window/bench_startup" --quick --platform xcb
 
 # Windows: the cross build, every test under Wine and the package for players. It needs Qt built
 # for Windows: QT_WINDOWS_PREFIX, or the prebuilt archive beside the repository.

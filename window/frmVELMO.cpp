@@ -19,6 +19,7 @@
 #include "scenario/ShowMessage.h"
 #include "scenario/Taiki.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
@@ -107,10 +108,11 @@ QPushButton *makeToggle(QWidget *parent, const QString &name, const QString &cap
 QLineEdit *makeNumberBox(QWidget *parent, const char *name, int index, const char *designText,
     const QRect &geometry, const QString &accessibleName)
 {
-    auto *box = placeMember(
-        new QLineEdit(QLatin1String(designText), parent), name, index, geometry, accessibleName);
-    box->setAlignment(Qt::AlignCenter);
+    // The font before the text: a box lays its text out anew on every change of either.
+    auto *box = placeMember(new QLineEdit(parent), name, index, geometry, accessibleName);
     box->setFont(WindowFonts::numberFont());
+    box->setAlignment(Qt::AlignCenter);
+    box->setText(QLatin1String(designText));
     // Only digits make sense here; no input method composes text into the box.
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
     return box;
@@ -387,7 +389,13 @@ frmVELMO::frmVELMO(QWidget *parent)
     setFont(WindowFonts::windowFont());
     setFixedSize(628, 568);
 
+    // A line edit lays its text out in the application's font before it takes the window's; with
+    // the window's font as the application's meanwhile, that needs no font file of its own.
+    // Dialogs keep the application's font.
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(font());
     createWindowControls();
+    QApplication::setFont(applicationFont);
     applyTabOrder(*this);
     connectHandlers();
     m_officerList = std::make_unique<OfficerListView>(lstName, [this] { lstName_Click(); });

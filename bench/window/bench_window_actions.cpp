@@ -1,5 +1,6 @@
 // The window's actions with the layout and paint each causes, on a roster of 999 officers beside
-// the same action on 10 officers, in one run. The cost of an action must not grow with the roster.
+// the same action on 40 and on 10 officers, in one run. The cost of an action must not grow with
+// the roster.
 //
 // One window on one archive holds every roster size: two scenarios of each size, so that choosing
 // a scenario can go back and forth at one size. The sizes take turns run by run, so that a shared
@@ -32,8 +33,9 @@
 
 namespace {
 
-// The list shows about 27 lines: 10 officers leave it partly empty, 40 fill it, so the ratio
-// 999/40 tells growth with the roster apart from a fuller list to paint.
+// The list shows about 27 lines: 10 officers leave it partly empty, 40 fill it. The ratio that
+// counts is 999/40, growth with the roster between two full lists; 999/10 adds a fuller list to
+// paint and is shown beside it.
 constexpr int fewOfficers = 10;
 constexpr int fullListOfficers = 40;
 constexpr int mostOfficers = 999;
@@ -274,7 +276,7 @@ void printHeading(const Options &options)
     std::printf("Median of %d runs at each roster size, in ms; one frame at 60 Hz is %.1f ms.\n\n",
         options.samples, frameMs);
     std::printf("%-30s %8s %8s %8s %9s %8s %8s  %s\n", "action", "10", "40", "999", "of frame",
-        "999/40", "999/10", "target 999/10 <= 2x");
+        "999/40", "999/10", "target 999/40 <= 2x");
 }
 
 void printRow(const Action &action, const Results &results)
@@ -282,10 +284,10 @@ void printRow(const Action &action, const Results &results)
     const double fewMs = results.at(fewOfficers).medianMs();
     const double fullMs = results.at(fullListOfficers).medianMs();
     const double mostMs = results.at(mostOfficers).medianMs();
-    const double ratio = ratioOf(mostMs, fewMs);
+    const double ratio = ratioOf(mostMs, fullMs);
     const bool reference = action.name[0] == '(';
     std::printf("%-30s %8.3f %8.3f %8.3f %8.0f%% %7.2fx %7.2fx  %s\n", action.name, fewMs, fullMs,
-        mostMs, 100 * mostMs / frameMs, ratioOf(mostMs, fullMs), ratio,
+        mostMs, 100 * mostMs / frameMs, ratio, ratioOf(mostMs, fewMs),
         reference ? "-" : (ratio <= targetRatio ? "met" : "MISSED"));
     std::fflush(stdout);
 }
@@ -299,7 +301,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Times the window's actions at 999 officers beside the same actions at 10."));
+        "Times the window's actions at 999 officers beside the same actions at 40 and 10."));
     parser.addHelpOption();
     const QCommandLineOption quickOption(
         QStringLiteral("quick"), QStringLiteral("A few runs only, to check that it still works."));

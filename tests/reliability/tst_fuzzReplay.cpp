@@ -1,5 +1,8 @@
 #include "FuzzChecks.h"
 
+#include "codec/LS11Error.h"
+#include "codec/clsLS11.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -19,6 +22,10 @@ private slots:
     void codecPaths() { replay(checkCodecPathsInput); }
     void csv_data() { addInputs(QStringLiteral("csv")); }
     void csv() { replay(checkCsvInput); }
+    // The fuzzers skip inputs by the sizes an archive's table claims: for every archive that
+    // decodes, the claim must be what its blocks come to, or real archives would be skipped too.
+    void claimedSizes_data() { addInputs(QStringLiteral("archive")); }
+    void claimedSizes();
 
 private:
     static void addInputs(const QString &target);
@@ -50,6 +57,24 @@ void FuzzReplayTest::replay(QString (*check)(const QByteArray &))
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString broken = check(file.readAll());
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
+}
+
+void FuzzReplayTest::claimedSizes()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray archive = file.readAll();
+    BlockList blocks;
+    try {
+        blocks = clsLS11().DecodeLS11(archive);
+    } catch (const LS11Error &) {
+        return; // a refused archive may claim anything
+    }
+    qint64 decoded = 0;
+    for (const BlockData &block : std::as_const(blocks))
+        decoded += block.Data.size();
+    QCOMPARE(claimedDecodedBytes(archive), decoded);
 }
 
 QTEST_GUILESS_MAIN(FuzzReplayTest)

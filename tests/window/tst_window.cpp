@@ -151,8 +151,11 @@ QByteArray randomBlock(QRandomGenerator &random, int officers)
 
 void tst_window::windowLooksAsDesigned()
 {
+    const QFont applicationFont = QApplication::font();
     WindowFixture fixture;
     frmVELMO &window = fixture.open({{WindowFixture::ordinaryOfficer()}});
+    // Building the window borrows the application's font; dialogs get it back unchanged.
+    QCOMPARE(QApplication::font(), applicationFont);
 
     QCOMPARE(window.windowTitle(), QStringLiteral("KORIVAN 武将登場順エディタ"));
     QCOMPARE(window.size(), QSize(628, 568));
