@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#include <bit>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -107,11 +109,45 @@ qsizetype invalidCp932At(QByteArrayView bytes)
 // taken away the one that says the file is UTF-8); nullopt unless every byte is well-formed.
 std::optional<QString> utf8Text(QByteArrayView bytes)
 {
+    // The quick conversion replaces what is not UTF-8 and drops a leading byte-order mark; where
+    // it gave no replacement character and there was no mark, it read every byte as it is.
+    if (!bytes.startsWith(utf8Bom)) {
+        QString text = QString::fromUtf8(bytes);
+        if (!text.contains(QChar::ReplacementCharacter))
+            return text;
+    }
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+// The index of the first character from `from` on that comes before '-', or size: the characters
+// that end or quote a cell (',', CR, LF, '"') are among them, digits, letters and everything past
+// ASCII are not. Four characters at a time, since the cells of a roster are a few characters each
+// and a scan that stops at a different place in every cell mispredicts its branch in each.
+qsizetype belowDashAt(const char16_t *data, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 ones = 0x0001'0001'0001'0001;
+        constexpr quint64 highBits = 0x8000'8000'8000'8000;
+        while (size - i >= 4) {
+            quint64 word = 0;
+            std::memcpy(&word, data + i, sizeof word);
+            // A character below '-' sets its high bit when '-' is taken away; one whose high bit
+            // was set already is far above '-'. Only the lowest marked character is certain,
+            // since a borrow runs on into the characters above it.
+            const quint64 below = (word - ones * u'-') & ~word & highBits;
+            if (below != 0)
+                return i + std::countr_zero(below) / 16;
+            i += 4;
+        }
+    }
+    while (i < size && data[i] >= u'-')
+        ++i;
+    return i;
 }
 
 CsvError error(qsizetype line, const char16_t *reason)
@@ -235,7 +271,10 @@ std::variant<CsvTable, CsvError> parseCsv(QString text)
                     unquoted += cell;
                 }
             } else {
-                while (i < size && !endsCell(at(i))) {
+                for (;;) {
+                    i = belowDashAt(data, i, size);
+                    if (i >= size || endsCell(at(i)))
+                        break;
                     // A quote inside an unquoted cell means a file whose cells cannot be told
                     // apart with certainty.
                     if (at(i) == u'"')

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -26,8 +27,7 @@ RecordBytes bytesOf(const OfficerDetail &officer)
     thread_local QByteArray block(recordBytes, '\0');
     Sub_PutDetail(block, officer, 0);
     RecordBytes bytes {};
-    for (qsizetype k = 0; k < recordBytes; ++k)
-        bytes[k] = quint8(block.at(k));
+    std::memcpy(bytes.data(), block.constData(), recordBytes);
     return bytes;
 }
 
@@ -89,11 +89,12 @@ QString hiddenText(const RecordBytes &bytes)
 bool isHiddenText(QStringView cell, const RecordBytes &bytes)
 {
     const QList<qsizetype> &offsets = hiddenOffsets();
+    const RecordBytes &mask = shownMask();
     if (cell.size() != hiddenPrefix.size() + 2 * offsets.size() || !cell.startsWith(hiddenPrefix))
         return false;
     qsizetype at = hiddenPrefix.size();
     for (const qsizetype k : offsets) {
-        const quint8 hidden = bytes[k] & ~shownMask()[k];
+        const quint8 hidden = bytes[k] & ~mask[k];
         if (cell[at] != QChar(hexDigits[hidden >> 4])
             || cell[at + 1] != QChar(hexDigits[hidden & 0xF]))
             return false;
@@ -427,18 +428,52 @@ const OfficerDetail &registeredOfficer()
     return officer;
 }
 
+// Name parts as export writes them, each decoded once: decoding costs far more than looking it up,
+// and the scenarios of one roster share most of their officers and families.
+class NameCells
+{
+public:
+    bool isSurname(QStringView cell, const NameData &name)
+    {
+        return isCell(cell, {name.Sei1, name.Sei2, name.Sei3}, [&] { return surnameText(name); });
+    }
+    bool isGivenName(QStringView cell, const NameData &name)
+    {
+        return isCell(cell, {name.Mei1, name.Mei2, name.Mei3}, [&] { return givenNameText(name); });
+    }
+
+private:
+    template<typename Text>
+    bool isCell(QStringView cell, const std::array<qint32, 3> &codes, const Text &text)
+    {
+        quint64 key = 0;
+        for (const qint32 code : codes) {
+            // A code no name part can hold is left to the decoding to refuse.
+            if (code < 0 || code > 0xFFFF)
+                return cell == guardedCell(text());
+            key = key << 16 | quint64(code);
+        }
+        auto found = m_cells.constFind(key);
+        if (found == m_cells.constEnd())
+            found = m_cells.insert(key, guardedCell(text()));
+        return cell == *found;
+    }
+
+    QHash<quint64, QString> m_cells;
+};
+
 // Whether a cell still says what the column says of the officer the row was exported from.
-bool unchanged(
-    const Column &column, QStringView cell, const OfficerDetail &base, const RecordBytes &bytes)
+bool unchanged(const Column &column, QStringView cell, const OfficerDetail &base,
+    const RecordBytes &bytes, NameCells &names)
 {
     switch (column.kind) {
     case ColumnKind::Scenario:
     case ColumnKind::Number:
         return true;
     case ColumnKind::Surname:
-        return cell == guardedCell(surnameText(base.NameData));
+        return names.isSurname(cell, base.NameData);
     case ColumnKind::GivenName:
-        return cell == guardedCell(givenNameText(base.NameData));
+        return names.isGivenName(cell, base.NameData);
     case ColumnKind::Field: {
         const qint32 stored = column.valueOf(base, bytes);
         if (stored >= 0 && stored < column.names.size())
@@ -594,6 +629,8 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
         return result;
     }
 
+    const QList<qsizetype> &cellOf = fileColumnOf;
+    NameCells names;
     QList<QList<OfficerDetail>> rosters(scenarios.size());
     QList<qsizetype> overflowRow(scenarios.size(), 0);
     for (qsizetype r = 1; r < table.rowCount(); ++r) {
@@ -619,7 +656,7 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
             }
         }
 
-        const QStringView scenarioCell = row.cell(fileColumnOf[scenarioColumn]);
+        const QStringView scenarioCell = row.cell(cellOf[scenarioColumn]);
         std::optional<qint32> scenarioNumber = digitsOf(scenarioCell);
         if (!scenarioNumber)
             scenarioNumber = integerOf(plainCell(scenarioCell));
@@ -635,7 +672,7 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
 
         // The officer the row was exported from, or a new one for a row the player added.
         OfficerDetail base = registeredOfficer();
-        const QStringView numberView = row.cell(fileColumnOf[numberColumn]);
+        const QStringView numberView = row.cell(cellOf[numberColumn]);
         std::optional<qint32> number = digitsOf(numberView);
         const QString numberCell = number ? QString() : plainCell(numberView);
         if (number || !numberCell.isEmpty()) {
@@ -652,9 +689,9 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
         OfficerDetail officer = base;
         const RecordBytes baseBytes = bytesOf(base);
         for (qsizetype c = 0; c < ours.size(); ++c) {
-            const QStringView cell = row.cell(fileColumnOf[c]);
+            const QStringView cell = row.cell(cellOf[c]);
             const Column &column = ours.at(c);
-            if (!cell.isEmpty() && !unchanged(column, cell, base, baseBytes))
+            if (!cell.isEmpty() && !unchanged(column, cell, base, baseBytes, names))
                 readCell(column, cell, base, officer, rowFaults);
         }
 

@@ -68,6 +68,14 @@ void TestCsv::reads_data()
     QTest::newRow("spaces kept") << QByteArray(" 12 , a b \r\n")
                                  << Rows {{u" 12 "_qs, u" a b "_qs}};
     QTest::newRow("lone CR ends a record") << QByteArray("a\rb\r") << Rows {{u"a"_qs}, {u"b"_qs}};
+    QTest::newRow("replacement character is a character")
+        << u"\uFFFD,a\r\n"_qs.toUtf8() << Rows {{u"\uFFFD"_qs, u"a"_qs}};
+    // Cells are found four characters at a time: separators at every place in such a group,
+    // characters just below and above ',' and ones whose low bits are ',' or '"'.
+    QTest::newRow("cells long and short around every separator place")
+        << u"abcdefghij,+-*,\u802C\u8022,\u9BD6\r\n\r\n,,,x,1234567\n \t!#"_qs.toUtf8()
+        << Rows {{u"abcdefghij"_qs, u"+-*"_qs, u"\u802C\u8022"_qs, u"\u9BD6"_qs}, {u""_qs},
+               {u""_qs, u""_qs, u""_qs, u"x"_qs, u"1234567"_qs}, {u" \t!#"_qs}};
     QTest::newRow("rows of differing width")
         << QByteArray("a,b,c\nd\n") << Rows {{u"a"_qs, u"b"_qs, u"c"_qs}, {u"d"_qs}};
 }
@@ -94,6 +102,9 @@ void TestCsv::refuses_data()
                                                 << u"閉じた引用符の後に文字があります。"_qs;
     QTest::newRow("quote inside an unquoted cell")
         << QByteArray("a\r\nb\"c\r\n") << qsizetype(2)
+        << u"引用符で囲まれていないセルの中に引用符があります。"_qs;
+    QTest::newRow("quote far into an unquoted cell")
+        << QByteArray("a,bcdefgh\"i\r\n") << qsizetype(1)
         << u"引用符で囲まれていないセルの中に引用符があります。"_qs;
     QTest::newRow("space before an opening quote") << QByteArray(
         " \"a\"\r\n") << qsizetype(1) << u"引用符で囲まれていないセルの中に引用符があります。"_qs;
