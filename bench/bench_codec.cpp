@@ -1,3 +1,4 @@
+#include "MedianReporter.h"
 #include "ShapedArchive.h"
 
 #include "codec/clsLS11.h"
@@ -9,7 +10,7 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -87,48 +88,21 @@ void zlibInflate(benchmark::State &state, const Fixture *fixture)
     state.SetBytesProcessed(state.iterations() * fixture->decoded.size());
 }
 
-// The console table, and each benchmark's time per run kept for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+// A target of 0: the figure is reported as it is.
+void printThroughput(const MedianReporter &reporter, const char *what, const std::string &name,
+    const std::string &against, double target)
 {
-public:
-    // Plain text: the table goes into the README as printed.
-    RatioReporter()
-        : ConsoleReporter(OO_Tabular)
-    {
+    // Throughput against inflate: inflate's time over ours.
+    const std::optional<double> ratio = reporter.ratio(against, name);
+    if (!ratio)
+        return;
+    if (target > 0) {
+        std::printf("%-44s %6.2fx zlib inflate (target %.0fx: %s)\n", what, *ratio, target,
+            *ratio >= target ? "met" : "not met");
+    } else {
+        std::printf("%-44s %6.2fx zlib inflate (no target)\n", what, *ratio);
     }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions, the median stands for the benchmark.
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                seconds[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-    }
-
-    // A target of 0: the figure is reported as it is.
-    void printRatio(
-        const char *what, const std::string &name, const std::string &against, double target) const
-    {
-        const auto it = seconds.find(name);
-        const auto base = seconds.find(against);
-        if (it == seconds.end() || base == seconds.end())
-            return;
-        const double ratio = base->second / it->second;
-        if (target > 0) {
-            std::printf("%-44s %6.2fx zlib inflate (target %.0fx: %s)\n", what, ratio, target,
-                ratio >= target ? "met" : "not met");
-        } else {
-            std::printf("%-44s %6.2fx zlib inflate (no target)\n", what, ratio);
-        }
-    }
-
-private:
-    std::map<std::string, double> seconds;
-};
+}
 
 void registerBenchmarks(const Fixture &fixture)
 {
@@ -164,12 +138,16 @@ int main(int argc, char **argv)
     printSizes(shaped);
     registerBenchmarks(random);
     registerBenchmarks(shaped);
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("Decode throughput, random", "DecodeLS11/random", "zlib inflate/random", 2);
-    reporter.printRatio("Encode throughput, random", "EncodeLS11/random", "zlib inflate/random", 3);
-    reporter.printRatio("Decode throughput, shaped", "DecodeLS11/shaped", "zlib inflate/shaped", 0);
-    reporter.printRatio("Encode throughput, shaped", "EncodeLS11/shaped", "zlib inflate/shaped", 0);
+    printThroughput(
+        reporter, "Decode throughput, random", "DecodeLS11/random", "zlib inflate/random", 2);
+    printThroughput(
+        reporter, "Encode throughput, random", "EncodeLS11/random", "zlib inflate/random", 3);
+    printThroughput(
+        reporter, "Decode throughput, shaped", "DecodeLS11/shaped", "zlib inflate/shaped", 0);
+    printThroughput(
+        reporter, "Encode throughput, shaped", "EncodeLS11/shaped", "zlib inflate/shaped", 0);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,8 @@
 // (999 officers in each of six scenarios), both reading and replacing real files; the CSV is the
 // roster as exported, so every cell is checked and found unchanged.
 
+#include "MedianReporter.h"
+
 #include "demo/DemoArchive.h"
 #include "platform/CorePlatform.h"
 #include "scenario/Globals.h"
@@ -17,7 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,41 +119,6 @@ void tableImport(benchmark::State &state)
     tableCommand(state, {QStringLiteral("import"), fixture().csvPath, fixture().archivePath});
 }
 
-// The console table, and each benchmark's time per run kept for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    RatioReporter()
-        : ConsoleReporter(OO_Tabular)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                seconds[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void printRatio(const char *what, const std::string &name, const std::string &against) const
-    {
-        const auto it = seconds.find(name);
-        const auto base = seconds.find(against);
-        if (it == seconds.end() || base == seconds.end())
-            return;
-        const double ratio = it->second / base->second;
-        std::printf("%-44s %6.2fx the editor's load and save (target < %.0fx: %s)\n", what, ratio,
-            targetRatio, ratio < targetRatio ? "met" : "not met");
-    }
-
-private:
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 BENCHMARK(editorLoadSave)->Name("editor load+save")->Unit(benchmark::kMillisecond);
@@ -170,9 +137,14 @@ int main(int argc, char **argv)
     std::printf("Archive %lld bytes (6 x 999 officers), CSV %lld bytes\n",
         static_cast<long long>(fixture().archive.size()),
         static_cast<long long>(fixture().csvBytes));
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("Import of 6 x 999 officers", "korivan-table import", "editor load+save");
+    if (const std::optional<double> ratio
+        = reporter.ratio("korivan-table import", "editor load+save")) {
+        std::printf("%-44s %6.2fx the editor's load and save (target < %.0fx: %s)\n",
+            "Import of 6 x 999 officers", *ratio, targetRatio,
+            *ratio < targetRatio ? "met" : "not met");
+    }
     benchmark::Shutdown();
     return 0;
 }
