@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scenario/OfficerFields.h"
+
 #include <QWidget>
 
 #include <array>
@@ -104,14 +106,16 @@ private:
     QPushButton *btnExit = nullptr;
 
     // Appearance frame.
-    std::array<QLabel *, 3> lblAppData {};
-    std::array<QLineEdit *, 3> txtAppData {};
-    std::array<SpinButton *, 3> updAppData {};
+    std::array<QLabel *, appNumberFields.size()> lblAppData {};
+    std::array<QLineEdit *, appNumberFields.size()> txtAppData {};
+    std::array<SpinButton *, appNumberFields.size()> updAppData {};
 
     // Officer frame.
-    std::array<QLabel *, 42> lblPrsData {};
-    std::array<QLineEdit *, 29> txtPrsData {};
-    std::array<SpinButton *, 29> updPrsData {};
+    // A caption for each number box, rank row and drop-down list.
+    std::array<QLabel *, prsNumberFields.size() + rankRowFields.size() + choiceFields.size()>
+        lblPrsData {};
+    std::array<QLineEdit *, prsNumberFields.size()> txtPrsData {};
+    std::array<SpinButton *, prsNumberFields.size()> updPrsData {};
     std::array<QPushButton *, 3> chkSeiteki {};
     std::array<QPushButton *, 3> chkSenteki {};
     std::array<QPushButton *, 3> chkChiteki {};
@@ -123,8 +127,8 @@ private:
     QPushButton *chkKitetsu = nullptr;
     QPushButton *chkTekkousen = nullptr;
     QGroupBox *frmGinou = nullptr;
-    std::array<QPushButton *, 8> chkGinou {};
-    std::array<QCheckBox *, 5> chkKaiken {};
+    std::array<QPushButton *, skillFields.size()> chkGinou {};
+    std::array<QCheckBox *, kaikenFields.size()> chkKaiken {};
     QComboBox *cmbHeitai = nullptr;
     QComboBox *cmbMibun = nullptr;
     QComboBox *cmbJoutai = nullptr;
