@@ -5,6 +5,7 @@
 #include "scenario/Globals.h"
 #include "scenario/NameCodes.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/OfficerFields.h"
 #include "scenario/UnexpectedError.h"
 
 #include <QRandomGenerator>
@@ -15,9 +16,8 @@
 
 namespace {
 
-// Year in which each scenario begins, and the stored offset of a year.
+// Year in which each scenario begins; a year is stored as its offset from baseYear.
 constexpr std::array<int, 6> ScenarioYears = {1467, 1510, 1534, 1555, 1571, 1590};
-constexpr int BaseYear = 1454;
 constexpr int LastYear = 1709;
 constexpr int LastCastle = 214;
 constexpr int DaimyoCount = 48;
@@ -89,7 +89,7 @@ OfficerDetail demoOfficer(QRandomGenerator &random, int scenario, int index, int
     // Officers appear in order over some forty years after the scenario begins.
     AppData &app = officer.AppData;
     const int appears = std::min(LastYear, ScenarioYears[scenario] + 40 * index / count);
-    app.Toujounen = quint8(appears - BaseYear);
+    app.Toujounen = quint8(appears - baseYear);
     app.Kyojou = between(random, 1, LastCastle);
     app.Daimyou = between(random, 1, DaimyoCount);
 
@@ -116,7 +116,7 @@ OfficerDetail demoOfficer(QRandomGenerator &random, int scenario, int index, int
     prs.Heitai = quint8(between(random, 0, 99) < 70 ? 0 : between(random, 1, 3));
     prs.Shikan = quint8(between(random, 0, 30));
     prs.Tsuma = 0;
-    prs.Seinen = quint8(std::max(0, appears - between(random, 14, 40) - BaseYear));
+    prs.Seinen = quint8(std::max(0, appears - between(random, 14, 40) - baseYear));
     prs.Oyagao = NoOne;
     prs.Shikou = quint8(between(random, 0, 7));
     prs.AishouGiri = GFnc_SetMidBit(0, 1, 4, quint8(between(random, 0, 15)));
