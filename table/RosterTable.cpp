@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <optional>
 
@@ -19,16 +20,11 @@ namespace {
 
 // One officer as an exchange file holds it: the unit whose bytes the hidden column keeps.
 constexpr qsizetype recordBytes = officerSize;
-using RecordBytes = std::array<quint8, recordBytes>;
+using RecordBytes = OfficerRecord;
 
 RecordBytes bytesOf(const OfficerDetail &officer)
 {
-    // Reused: a whole roster asks for every officer's bytes.
-    thread_local QByteArray block(recordBytes, '\0');
-    Sub_PutDetail(block, officer, 0);
-    RecordBytes bytes {};
-    std::memcpy(bytes.data(), block.constData(), recordBytes);
-    return bytes;
+    return officerRecord(officer);
 }
 
 OfficerDetail officerOf(const RecordBytes &bytes)
@@ -85,18 +81,18 @@ QString hiddenText(const RecordBytes &bytes)
     return text;
 }
 
-// Whether a cell is hiddenText(bytes), without building it.
-bool isHiddenText(QStringView cell, const RecordBytes &bytes)
+// Whether a cell's bytes are hiddenText(bytes), without building it.
+bool isHiddenText(QByteArrayView cell, const RecordBytes &bytes)
 {
     const QList<qsizetype> &offsets = hiddenOffsets();
     const RecordBytes &mask = shownMask();
-    if (cell.size() != hiddenPrefix.size() + 2 * offsets.size() || !cell.startsWith(hiddenPrefix))
+    if (cell.size() != hiddenPrefix.size() + 2 * offsets.size() || cell[0] != 'x' || cell[1] != ':')
         return false;
     qsizetype at = hiddenPrefix.size();
     for (const qsizetype k : offsets) {
         const quint8 hidden = bytes[k] & ~mask[k];
-        if (cell[at] != QChar(hexDigits[hidden >> 4])
-            || cell[at + 1] != QChar(hexDigits[hidden & 0xF]))
+        if (cell[at] != char(hexDigits[hidden >> 4])
+            || cell[at + 1] != char(hexDigits[hidden & 0xF]))
             return false;
         at += 2;
     }
@@ -186,6 +182,7 @@ struct Column
     QString caption;
     const OfficerField *field = nullptr;
     QStringList names; // the field's letters or items, by code
+    QList<QByteArray> cells; // the same as a file holds them
     std::optional<FieldReader> reader;
 
     qint32 valueOf(const OfficerDetail &officer, const RecordBytes &bytes) const
@@ -199,10 +196,10 @@ struct Column
 QList<Column> buildColumns()
 {
     QList<Column> columns {
-        {ColumnKind::Scenario, QStringLiteral("シナリオ"), nullptr, {}, {}},
-        {ColumnKind::Number, QStringLiteral("番号"), nullptr, {}, {}},
-        {ColumnKind::Surname, QStringLiteral("姓"), nullptr, {}, {}},
-        {ColumnKind::GivenName, QStringLiteral("名"), nullptr, {}, {}},
+        {ColumnKind::Scenario, QStringLiteral("シナリオ"), nullptr, {}, {}, {}},
+        {ColumnKind::Number, QStringLiteral("番号"), nullptr, {}, {}, {}},
+        {ColumnKind::Surname, QStringLiteral("姓"), nullptr, {}, {}, {}},
+        {ColumnKind::GivenName, QStringLiteral("名"), nullptr, {}, {}, {}},
     };
     QHash<QString, int> uses;
     for (const OfficerFieldGroup &group : officerFieldGroups) {
@@ -215,13 +212,15 @@ QList<Column> buildColumns()
             Column column {ColumnKind::Field,
                 uses.value(caption) > 1 ? QString::fromUtf8(group.frame) + u'・' + caption
                                         : caption,
-                &field, fieldNames(field), FieldReader(field)};
+                &field, fieldNames(field), {}, FieldReader(field)};
+            for (const QString &name : std::as_const(column.names))
+                column.cells.append(name.toUtf8());
             if (!column.reader->isValid())
                 column.reader.reset();
             columns.append(column);
         }
     }
-    columns.append({ColumnKind::Hidden, QStringLiteral("非表示データ"), nullptr, {}, {}});
+    columns.append({ColumnKind::Hidden, QStringLiteral("非表示データ"), nullptr, {}, {}, {}});
     return columns;
 }
 
@@ -247,23 +246,35 @@ QString fieldCell(const Column &column, qint32 value)
 // What a cell holds once a spreadsheet's additions are taken away: the apostrophe that keeps a
 // cell as text, and for anything but a name the spaces around it and full-width forms of digits
 // and letters, which an input method types.
-QString plainCell(QStringView cell)
+QString plainCell(QByteArrayView cell)
 {
-    return unguardedCell(cell.toString()).normalized(QString::NormalizationForm_KC).trimmed();
+    return unguardedCell(csvCellText(cell)).normalized(QString::NormalizationForm_KC).trimmed();
+}
+
+// Whether a cell holds nothing but spaces; decoded only where a character past ASCII might be one.
+bool isBlank(QByteArrayView cell)
+{
+    for (const char c : cell) {
+        if (quint8(c) >= 0x80)
+            return csvCellText(cell).trimmed().isEmpty();
+        if (!QChar::isSpace(uchar(c)))
+            return false;
+    }
+    return true;
 }
 
 // A cell of plain digits as export writes them, read without building a string: the check that
 // most cells of a file, unchanged since the export, take. -1 for any other cell (a plain int,
 // since returning an optional through memory costs more than the digits themselves).
-inline qint32 plainDigits(QStringView cell)
+inline qint32 plainDigits(QByteArrayView cell)
 {
     const qsizetype size = cell.size();
     if (size == 0 || size > 9)
         return -1;
-    const char16_t *digit = cell.utf16();
+    const char *digit = cell.data();
     qint32 n = 0;
     for (qsizetype k = 0; k < size; ++k) {
-        const unsigned value = unsigned(digit[k]) - u'0';
+        const unsigned value = unsigned(quint8(digit[k])) - '0';
         if (value > 9)
             return -1;
         n = 10 * n + qint32(value);
@@ -271,7 +282,7 @@ inline qint32 plainDigits(QStringView cell)
     return n;
 }
 
-std::optional<qint32> digitsOf(QStringView cell)
+std::optional<qint32> digitsOf(QByteArrayView cell)
 {
     const qint32 n = plainDigits(cell);
     return n < 0 ? std::nullopt : std::optional<qint32>(n);
@@ -433,37 +444,47 @@ const OfficerDetail &registeredOfficer()
 class NameCells
 {
 public:
-    bool isSurname(QStringView cell, const NameData &name)
+    // The cells as export writes them, valid until the next call.
+    const QByteArray &surnameCell(const NameData &name)
     {
-        return isCell(cell, {name.Sei1, name.Sei2, name.Sei3}, [&] { return surnameText(name); });
+        return cell({name.Sei1, name.Sei2, name.Sei3}, [&] { return surnameText(name); });
     }
-    bool isGivenName(QStringView cell, const NameData &name)
+    const QByteArray &givenNameCell(const NameData &name)
     {
-        return isCell(cell, {name.Mei1, name.Mei2, name.Mei3}, [&] { return givenNameText(name); });
+        return cell({name.Mei1, name.Mei2, name.Mei3}, [&] { return givenNameText(name); });
+    }
+
+    bool isSurname(QByteArrayView cell, const NameData &name) { return cell == surnameCell(name); }
+    bool isGivenName(QByteArrayView cell, const NameData &name)
+    {
+        return cell == givenNameCell(name);
     }
 
 private:
     template<typename Text>
-    bool isCell(QStringView cell, const std::array<qint32, 3> &codes, const Text &text)
+    const QByteArray &cell(const std::array<qint32, 3> &codes, const Text &text)
     {
         quint64 key = 0;
         for (const qint32 code : codes) {
             // A code no name part can hold is left to the decoding to refuse.
-            if (code < 0 || code > 0xFFFF)
-                return cell == guardedCell(text());
+            if (code < 0 || code > 0xFFFF) {
+                m_uncached = guardedCell(text()).toUtf8();
+                return m_uncached;
+            }
             key = key << 16 | quint64(code);
         }
         auto found = m_cells.constFind(key);
         if (found == m_cells.constEnd())
-            found = m_cells.insert(key, guardedCell(text()));
-        return cell == *found;
+            found = m_cells.insert(key, guardedCell(text()).toUtf8());
+        return *found;
     }
 
-    QHash<quint64, QString> m_cells;
+    QHash<quint64, QByteArray> m_cells;
+    QByteArray m_uncached;
 };
 
 // Whether a cell still says what the column says of the officer the row was exported from.
-bool unchanged(const Column &column, QStringView cell, const OfficerDetail &base,
+bool unchanged(const Column &column, QByteArrayView cell, const OfficerDetail &base,
     const RecordBytes &bytes, NameCells &names)
 {
     switch (column.kind) {
@@ -476,8 +497,8 @@ bool unchanged(const Column &column, QStringView cell, const OfficerDetail &base
         return names.isGivenName(cell, base.NameData);
     case ColumnKind::Field: {
         const qint32 stored = column.valueOf(base, bytes);
-        if (stored >= 0 && stored < column.names.size())
-            return cell == column.names.at(stored);
+        if (stored >= 0 && stored < column.cells.size())
+            return cell == column.cells.at(stored);
         return plainDigits(cell) == stored;
     }
     case ColumnKind::Hidden:
@@ -487,7 +508,7 @@ bool unchanged(const Column &column, QStringView cell, const OfficerDetail &base
 }
 
 // Reads a changed cell into officer, or reports why it cannot.
-void readCell(const Column &column, QStringView cell, const OfficerDetail &base,
+void readCell(const Column &column, QByteArrayView cell, const OfficerDetail &base,
     OfficerDetail &officer, RowFaults &faults)
 {
     switch (column.kind) {
@@ -496,7 +517,7 @@ void readCell(const Column &column, QStringView cell, const OfficerDetail &base,
         return;
     case ColumnKind::Surname:
     case ColumnKind::GivenName: {
-        const QString text = unguardedCell(cell.toString());
+        const QString text = unguardedCell(csvCellText(cell));
         const bool surname = column.kind == ColumnKind::Surname;
         if (text.isEmpty()
             || text == (surname ? surnameText(base.NameData) : givenNameText(base.NameData)))
@@ -515,10 +536,20 @@ void readCell(const Column &column, QStringView cell, const OfficerDetail &base,
     }
     case ColumnKind::Field: {
         const OfficerField &field = *column.field;
+        const qint32 stored = fieldValue(field, recordsOf(base));
+        // Plain digits that the box takes need none of the forms a spreadsheet may add undone: the
+        // edit a whole column of a roster gets.
+        if (field.kind == FieldKind::Number) {
+            const qint32 typed = plainDigits(cell);
+            if (typed >= 0 && fieldAccepts(field, typed)) {
+                if (typed != stored)
+                    setFieldValue(field, recordsOf(officer), typed);
+                return;
+            }
+        }
         const QString text = plainCell(cell);
         // A number written differently ("007", " 7") that is still the stored one is no change,
         // also where the window could not take it.
-        const qint32 stored = fieldValue(field, recordsOf(base));
         if (text.isEmpty() || integerOf(text) == stored)
             return;
         const auto value = parseField(column, text);
@@ -591,7 +622,48 @@ QList<CsvRow> exportRoster(
     return rows;
 }
 
-RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scenarios)
+namespace {
+
+// The import's result once every row has given its officer: the faults of overfull scenarios, or
+// the scenarios of the file rebuilt from their rows.
+RosterImport finishImport(RosterImport result, const QList<QList<OfficerDetail>> &rosters,
+    const QList<qsizetype> &overflowRow, const QList<ScenarioData> &scenarios)
+{
+    for (qsizetype s = 0; s < rosters.size(); ++s) {
+        if (overflowRow[s] > 0)
+            result.faults.append({overflowRow[s], columns().at(scenarioColumn).caption,
+                QStringLiteral("シナリオ%1 の武将が %2 人で、%3 人を超えています。")
+                    .arg(s + 1)
+                    .arg(rosters[s].size())
+                    .arg(maxOfficers)});
+    }
+    if (!result.faults.isEmpty())
+        return result;
+
+    result.scenarios = scenarios;
+    for (qsizetype s = 0; s < rosters.size(); ++s) {
+        const QList<OfficerDetail> &roster = rosters.at(s);
+        if (roster.isEmpty())
+            continue;
+        ScenarioData rebuilt;
+        rebuilt.AppData.reserve(roster.size());
+        rebuilt.PrsData.reserve(roster.size());
+        rebuilt.NameData.reserve(roster.size());
+        for (const OfficerDetail &officer : roster) {
+            rebuilt.AppData.append(officer.AppData);
+            rebuilt.PrsData.append(officer.PrsData);
+            rebuilt.NameData.append(officer.NameData);
+        }
+        result.scenarios[s] = std::move(rebuilt);
+        result.importedScenarios.append(s);
+    }
+    return result;
+}
+
+enum class CellCheck { ChangedOnly, EveryCell };
+
+RosterImport importRows(
+    const CsvTable &table, const QList<ScenarioData> &scenarios, CellCheck check)
 {
     RosterImport result;
     QList<TableFault> &faults = result.faults;
@@ -610,7 +682,7 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
     QList<qsizetype> fileColumnOf(columns().size(), -1);
     QList<qsizetype> untitled;
     for (qsizetype k = 0; k < headerCells; ++k) {
-        const QString caption = unguardedCell(table.cell(0, k).toString()).trimmed();
+        const QString caption = unguardedCell(csvCellText(table.cell(0, k))).trimmed();
         if (caption.isEmpty()) {
             untitled.append(k);
             continue;
@@ -639,24 +711,24 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
         const qsizetype cells = row.size();
         bool blank = true;
         for (qsizetype k = 0; k < cells && blank; ++k)
-            blank = row.cell(k).trimmed().isEmpty();
+            blank = isBlank(row.cell(k));
         if (blank)
             continue;
         RowFaults rowFaults(rowNumber, faults);
         for (const qsizetype k : std::as_const(untitled)) {
-            if (!row.cell(k).trimmed().isEmpty())
+            if (!isBlank(row.cell(k)))
                 rowFaults.add(QString(),
                     QStringLiteral("%1 列目は見出しがないのに値があります。").arg(k + 1));
         }
         for (qsizetype k = headerCells; k < cells; ++k) {
-            if (!row.cell(k).trimmed().isEmpty()) {
+            if (!isBlank(row.cell(k))) {
                 rowFaults.add(
                     QString(), QStringLiteral("%1 列目は見出しより右にあります。").arg(k + 1));
                 break;
             }
         }
 
-        const QStringView scenarioCell = row.cell(cellOf[scenarioColumn]);
+        const QByteArrayView scenarioCell = row.cell(cellOf[scenarioColumn]);
         std::optional<qint32> scenarioNumber = digitsOf(scenarioCell);
         if (!scenarioNumber)
             scenarioNumber = integerOf(plainCell(scenarioCell));
@@ -672,7 +744,7 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
 
         // The officer the row was exported from, or a new one for a row the player added.
         OfficerDetail base = registeredOfficer();
-        const QStringView numberView = row.cell(cellOf[numberColumn]);
+        const QByteArrayView numberView = row.cell(cellOf[numberColumn]);
         std::optional<qint32> number = digitsOf(numberView);
         const QString numberCell = number ? QString() : plainCell(numberView);
         if (number || !numberCell.isEmpty()) {
@@ -689,9 +761,11 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
         OfficerDetail officer = base;
         const RecordBytes baseBytes = bytesOf(base);
         for (qsizetype c = 0; c < ours.size(); ++c) {
-            const QStringView cell = row.cell(cellOf[c]);
+            const QByteArrayView cell = row.cell(cellOf[c]);
             const Column &column = ours.at(c);
-            if (!cell.isEmpty() && !unchanged(column, cell, base, baseBytes, names))
+            if (!cell.isEmpty()
+                && (check == CellCheck::EveryCell
+                    || !unchanged(column, cell, base, baseBytes, names)))
                 readCell(column, cell, base, officer, rowFaults);
         }
 
@@ -701,33 +775,238 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
             overflowRow[s] = rowNumber;
     }
 
-    for (qsizetype s = 0; s < rosters.size(); ++s) {
-        if (overflowRow[s] > 0)
-            faults.append({overflowRow[s], ours.at(scenarioColumn).caption,
-                QStringLiteral("シナリオ%1 の武将が %2 人で、%3 人を超えています。")
-                    .arg(s + 1)
-                    .arg(rosters[s].size())
-                    .arg(maxOfficers)});
-    }
-    if (!faults.isEmpty())
-        return result;
+    return finishImport(std::move(result), rosters, overflowRow, scenarios);
+}
 
-    result.scenarios = scenarios;
-    for (qsizetype s = 0; s < rosters.size(); ++s) {
-        const QList<OfficerDetail> &roster = rosters.at(s);
-        if (roster.isEmpty())
-            continue;
-        ScenarioData rebuilt;
-        rebuilt.AppData.reserve(roster.size());
-        rebuilt.PrsData.reserve(roster.size());
-        rebuilt.NameData.reserve(roster.size());
-        for (const OfficerDetail &officer : roster) {
-            rebuilt.AppData.append(officer.AppData);
-            rebuilt.PrsData.append(officer.PrsData);
-            rebuilt.NameData.append(officer.NameData);
+// The cells export writes for an officer, compared where they lie in a file's text. Each check
+// only says whether the bytes at a place are that cell followed by a separator: a cell that is
+// not goes the full way.
+class ExportedCells
+{
+public:
+    ExportedCells()
+    {
+        for (qsizetype value = 0; value < qsizetype(m_digits.size()); ++value) {
+            Digits &digits = m_digits[size_t(value)];
+            digits.size
+                = quint8(std::to_chars(digits.text, digits.text + sizeof digits.text - 1, value).ptr
+                    - digits.text);
+            digits.text[digits.size++] = ',';
         }
-        result.scenarios[s] = std::move(rebuilt);
-        result.importedScenarios.append(s);
+        CsvRow header;
+        for (const Column &column : columns())
+            header.append(column.caption);
+        m_header = writeCsv({header});
+        m_header = m_header.sliced(3, m_header.size() - 5); // no mark, no line break
     }
-    return result;
+
+    const QByteArray &header() const { return m_header; }
+
+    // Whether text at `at` is value in digits and a comma; at is moved past both if so.
+    bool takeNumber(QByteArrayView text, qsizetype &at, qint32 value) const
+    {
+        if (value < 0 || value >= qint32(m_digits.size()))
+            return false;
+        const Digits &digits = m_digits[size_t(value)];
+        if (text.size() - at < qsizetype(sizeof(quint64)))
+            return take(text, at, QByteArrayView(digits.text, digits.size - 1));
+        quint64 read = 0;
+        quint64 wanted = 0;
+        std::memcpy(&read, text.data() + at, sizeof read);
+        std::memcpy(&wanted, digits.text, sizeof wanted);
+        const quint64 mask = digits.size >= 8 ? ~quint64(0) : (quint64(1) << (8 * digits.size)) - 1;
+        if (((read ^ wanted) & mask) != 0)
+            return false;
+        at += digits.size;
+        return true;
+    }
+
+    // Whether text at `at` is cell and a comma.
+    static bool take(QByteArrayView text, qsizetype &at, QByteArrayView cell)
+    {
+        const qsizetype size = cell.size();
+        if (text.size() - at < size + 1 || text[at + size] != ','
+            || std::memcmp(text.data() + at, cell.data(), size_t(size)) != 0)
+            return false;
+        at += size + 1;
+        return true;
+    }
+
+private:
+    // Digits and a comma, zeros after them, so that all can be compared as one word.
+    struct Digits
+    {
+        char text[16] {};
+        quint8 size = 0;
+    };
+
+    std::array<Digits, 2048> m_digits {};
+    QByteArray m_header;
+};
+
+const ExportedCells &exportedCells()
+{
+    static const ExportedCells cells;
+    return cells;
+}
+
+bool containsSeparator(QByteArrayView cell)
+{
+    for (const char c : cell) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
+// Reads a file's rows where they lie in its text, for a file whose header is export's. Anything
+// that reading the split file would take differently (a quote, a row of other width, a row it
+// places otherwise or refuses as a whole) ends it with nullopt, and the split file is read.
+std::optional<RosterImport> importExportedText(
+    QByteArrayView text, const QList<ScenarioData> &scenarios)
+{
+    const ExportedCells &exported = exportedCells();
+    const QList<Column> &ours = columns();
+    qsizetype at = 0;
+    // A line break: CR LF, CR or LF, as the reader takes them; false at the end of the text.
+    const auto takeLineBreak = [&text, &at] {
+        if (at >= text.size())
+            return false;
+        if (text[at] == '\r') {
+            ++at;
+            if (at < text.size() && text[at] == '\n')
+                ++at;
+            return true;
+        }
+        if (text[at] == '\n') {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    if (!text.startsWith(exported.header()))
+        return std::nullopt;
+    at = exported.header().size();
+    if (at < text.size() && !takeLineBreak())
+        return std::nullopt;
+
+    CsvSeparators separators(text.data(), text.size());
+    // The cell from at on, which ends at a separator that is no quote; at is moved onto that.
+    const auto cellAt = [&text, &at, &separators]() -> std::optional<QByteArrayView> {
+        const qsizetype end = separators.next(at);
+        if (end < text.size() && text[end] == '"')
+            return std::nullopt;
+        const QByteArrayView cell = text.sliced(at, end - at);
+        at = end;
+        return cell;
+    };
+
+    RosterImport result;
+    NameCells names;
+    QList<QList<OfficerDetail>> rosters(scenarios.size());
+    QList<qsizetype> overflowRow(scenarios.size(), 0);
+    qsizetype cells = ours.size();
+    qsizetype rowNumber = 1;
+    while (at < text.size()) {
+        ++rowNumber;
+        // An empty line is a row of one empty cell, which the import passes over.
+        if (takeLineBreak()) {
+            ++cells;
+            continue;
+        }
+        cells += ours.size();
+        if (cells > maxCsvCells)
+            return std::nullopt;
+
+        const std::optional<QByteArrayView> scenarioCell = cellAt();
+        if (!scenarioCell || at >= text.size() || text[at] != ',')
+            return std::nullopt;
+        ++at;
+        const qint32 scenarioNumber = plainDigits(*scenarioCell);
+        if (scenarioNumber < 1 || scenarioNumber > scenarios.size())
+            return std::nullopt;
+        const qsizetype s = scenarioNumber - 1;
+        const ScenarioData &scenario = scenarios.at(s);
+        const std::optional<QByteArrayView> numberCell = cellAt();
+        if (!numberCell || at >= text.size() || text[at] != ',')
+            return std::nullopt;
+        ++at;
+        OfficerDetail base = registeredOfficer();
+        if (!numberCell->isEmpty()) {
+            const qint32 number = plainDigits(*numberCell);
+            if (number < 0)
+                return std::nullopt;
+            if (number >= 1 && number <= scenario.NameData.size())
+                base = officerAt(scenario, number - 1);
+        }
+
+        RowFaults rowFaults(rowNumber, result.faults);
+        OfficerDetail officer = base;
+        const RecordBytes baseBytes = bytesOf(base);
+        const qsizetype last = ours.size() - 1;
+        for (qsizetype c = numberColumn + 1; c <= last; ++c) {
+            const Column &column = ours.at(c);
+            if (c < last) {
+                bool same = false;
+                switch (column.kind) {
+                case ColumnKind::Surname:
+                case ColumnKind::GivenName: {
+                    const QByteArray &name = column.kind == ColumnKind::Surname
+                        ? names.surnameCell(base.NameData)
+                        : names.givenNameCell(base.NameData);
+                    same = !containsSeparator(name) && exported.take(text, at, name);
+                    break;
+                }
+                case ColumnKind::Field: {
+                    const qint32 value = column.valueOf(base, baseBytes);
+                    same = value >= 0 && value < column.cells.size()
+                        ? exported.take(text, at, column.cells.at(value))
+                        : exported.takeNumber(text, at, value);
+                    break;
+                }
+                default:
+                    break;
+                }
+                if (same)
+                    continue;
+            }
+            const std::optional<QByteArrayView> cell = cellAt();
+            if (!cell)
+                return std::nullopt;
+            // Every cell but the last is followed by a comma, the last by the row's end.
+            if (c < last ? (at >= text.size() || text[at] != ',')
+                         : (at < text.size() && text[at] == ','))
+                return std::nullopt;
+            if (c < last)
+                ++at;
+            else
+                takeLineBreak();
+            if (!cell->isEmpty() && !unchanged(column, *cell, base, baseBytes, names))
+                readCell(column, *cell, base, officer, rowFaults);
+        }
+
+        QList<OfficerDetail> &roster = rosters[s];
+        roster.append(officer);
+        if (roster.size() == maxOfficers + 1)
+            overflowRow[s] = rowNumber;
+    }
+    return finishImport(std::move(result), rosters, overflowRow, scenarios);
+}
+
+} // namespace
+
+RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scenarios)
+{
+    return importRows(table, scenarios, CellCheck::ChangedOnly);
+}
+
+RosterImport importRosterCellByCell(const CsvTable &table, const QList<ScenarioData> &scenarios)
+{
+    return importRows(table, scenarios, CellCheck::EveryCell);
+}
+
+std::optional<RosterImport> importRosterText(
+    QByteArrayView text, const QList<ScenarioData> &scenarios)
+{
+    return importExportedText(text, scenarios);
 }

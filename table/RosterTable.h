@@ -42,3 +42,16 @@ struct RosterImport
 // keeps its stored bytes exactly, and only a changed cell is checked and converted. A row with no
 // such officer starts from a newly registered one.
 RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scenarios);
+
+// importRoster without recognising unchanged cells first: every cell is read as if the player had
+// typed it, which keeps the stored bytes where it says what they say. The same roster and faults
+// as importRoster, by a longer way; the reference that fuzzing holds the quick one to.
+RosterImport importRosterCellByCell(const CsvTable &table, const QList<ScenarioData> &scenarios);
+
+// importRoster straight from a file's text as decodeCsvText gives it (from its records' start on),
+// for a file whose header is the one export writes: a cell is recognised where it lies, and the
+// file is never split into cells first. nullopt for a file that it leaves to parseCsv and
+// importRoster (a quote, a row of another width, a row that they place otherwise or refuse as a
+// whole); a result it gives is the one those give.
+std::optional<RosterImport> importRosterText(
+    QByteArrayView text, const QList<ScenarioData> &scenarios);
