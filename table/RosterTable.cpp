@@ -12,9 +12,11 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -130,15 +132,15 @@ public:
                 return;
             }
             // Value bits that follow each other in one byte form one run.
-            if (!m_runs.isEmpty()) {
-                Run &last = m_runs.last();
+            if (m_runCount > 0) {
+                Run &last = m_runs[m_runCount - 1];
                 if (last.byte == run.byte && last.shift + last.width == run.shift
                     && last.valueShift + last.width == bit) {
                     ++last.width;
                     continue;
                 }
             }
-            m_runs.append(run);
+            m_runs[m_runCount++] = run;
         }
         // Trusted only where it agrees with fieldValue on officers of every kind of byte.
         QRandomGenerator random(0x6b6f7269);
@@ -152,15 +154,6 @@ public:
 
     bool isValid() const { return m_valid; }
 
-    qint32 value(const RecordBytes &bytes) const
-    {
-        qint32 value = 0;
-        for (const Run &run : m_runs)
-            value |= ((bytes[run.byte] >> run.shift) & ((1 << run.width) - 1)) << run.valueShift;
-        return value + m_offset;
-    }
-
-private:
     struct Run
     {
         quint8 byte;
@@ -168,8 +161,20 @@ private:
         quint8 width;
         quint8 valueShift;
     };
+    std::span<const Run> runs() const { return std::span(m_runs).first(m_runCount); }
+    qint32 offset() const { return m_offset; }
 
-    QList<Run> m_runs;
+    qint32 value(const RecordBytes &bytes) const
+    {
+        qint32 value = 0;
+        for (const Run &run : std::span(m_runs).first(m_runCount))
+            value |= ((bytes[run.byte] >> run.shift) & ((1 << run.width) - 1)) << run.valueShift;
+        return value + m_offset;
+    }
+
+private:
+    std::array<Run, 16> m_runs {}; // one a bit at most
+    qsizetype m_runCount = 0;
     qint32 m_offset;
     bool m_valid = true;
 };
@@ -784,15 +789,77 @@ RosterImport importRows(
 class ExportedCells
 {
 public:
+    // A short cell and its comma as two words, zeros after them, so that they are compared with
+    // a file's bytes in two steps rather than byte by byte.
+    struct Piece
+    {
+        std::array<quint64, 2> words {};
+        std::array<quint64, 2> masks {}; // the bytes of words that count
+        qsizetype size = 0; // with the comma
+    };
+
     ExportedCells()
     {
-        for (qsizetype value = 0; value < qsizetype(m_digits.size()); ++value) {
-            Digits &digits = m_digits[size_t(value)];
-            digits.size
-                = quint8(std::to_chars(digits.text, digits.text + sizeof digits.text - 1, value).ptr
-                    - digits.text);
-            digits.text[digits.size++] = ',';
+        for (qint32 value = 0; value < qint32(m_digits.size()); ++value)
+            m_digits[size_t(value)] = digitsOf(value);
+        for (const Column &column : columns()) {
+            FieldPlan plan;
+            plan.column = &column;
+            for (const QByteArray &item : column.cells) {
+                const std::optional<Piece> piece = pieceOf(item);
+                if (!piece) {
+                    plan.pieces.clear();
+                    break;
+                }
+                plan.pieces.append(*piece);
+            }
+            // At most two runs of bits, read without a loop: every field of a record is one.
+            if (column.reader && column.reader->runs().size() <= plan.runs.size()) {
+                plan.direct = true;
+                plan.offset = column.reader->offset();
+                for (size_t k = 0; k < column.reader->runs().size(); ++k) {
+                    const FieldReader::Run &run = column.reader->runs()[k];
+                    plan.runs[k]
+                        = {run.byte, run.shift, quint8((1 << run.width) - 1), run.valueShift};
+                }
+            }
+            m_plans.append(plan);
         }
+        for (FieldPlan &plan : m_plans) {
+            if (!plan.pieces.isEmpty() || plan.column->cells.isEmpty()) {
+                plan.table = plan.pieces.isEmpty() ? m_digits.data() : plan.pieces.constData();
+                plan.tableSize
+                    = plan.pieces.isEmpty() ? qint32(m_digits.size()) : qint32(plan.pieces.size());
+            }
+        }
+        // Rows are read in the order export writes them: the two fixed columns, the name
+        // parts, the fields, the hidden bytes.
+        const QList<Column> &list = columns();
+        m_fieldsFrom = 4;
+        m_fieldsTo = list.size() - 1;
+        for (qsizetype c = m_fieldsFrom; c < m_fieldsTo;) {
+            FieldStep step {c, c + 1, 0, {}};
+            if (const std::optional<quint8> byte = byteOf(c)) {
+                step.byte = *byte;
+                step.pieces = groupPieces(c, c + 1, *byte);
+                while (step.to < m_fieldsTo && byteOf(step.to) == byte) {
+                    QList<Piece> wider = groupPieces(c, step.to + 1, *byte);
+                    if (wider.isEmpty())
+                        break;
+                    step.pieces = std::move(wider);
+                    ++step.to;
+                }
+            }
+            c = step.to;
+            m_steps.append(std::move(step));
+        }
+        m_usable = list.size() > m_fieldsFrom
+            && list.at(scenarioColumn).kind == ColumnKind::Scenario
+            && list.at(numberColumn).kind == ColumnKind::Number
+            && list.at(2).kind == ColumnKind::Surname && list.at(3).kind == ColumnKind::GivenName
+            && list.last().kind == ColumnKind::Hidden
+            && std::all_of(list.begin() + m_fieldsFrom, list.begin() + m_fieldsTo,
+                [](const Column &column) { return column.kind == ColumnKind::Field; });
         CsvRow header;
         for (const Column &column : columns())
             header.append(column.caption);
@@ -801,24 +868,50 @@ public:
     }
 
     const QByteArray &header() const { return m_header; }
+    bool isUsable() const { return m_usable; }
 
-    // Whether text at `at` is value in digits and a comma; at is moved past both if so.
-    bool takeNumber(QByteArrayView text, qsizetype &at, qint32 value) const
+    // Field columns that follow each other, and when all of them are read from one byte of the
+    // record alone, what export writes for them together for each value of that byte.
+    struct FieldStep
     {
-        if (value < 0 || value >= qint32(m_digits.size()))
-            return false;
-        const Digits &digits = m_digits[size_t(value)];
-        if (text.size() - at < qsizetype(sizeof(quint64)))
-            return take(text, at, QByteArrayView(digits.text, digits.size - 1));
-        quint64 read = 0;
-        quint64 wanted = 0;
-        std::memcpy(&read, text.data() + at, sizeof read);
-        std::memcpy(&wanted, digits.text, sizeof wanted);
-        const quint64 mask = digits.size >= 8 ? ~quint64(0) : (quint64(1) << (8 * digits.size)) - 1;
-        if (((read ^ wanted) & mask) != 0)
-            return false;
-        at += digits.size;
-        return true;
+        qsizetype from;
+        qsizetype to;
+        quint8 byte;
+        QList<Piece> pieces; // by the byte's value; empty where one would be too long
+    };
+    const QList<FieldStep> &steps() const { return m_steps; }
+
+    // Whether text at `at` is what export writes for a step's columns, each with its comma.
+    static bool takeStep(
+        QByteArrayView text, qsizetype &at, const FieldStep &step, const RecordBytes &bytes)
+    {
+        return !step.pieces.isEmpty() && take(text, at, step.pieces[bytes[step.byte]]);
+    }
+    // The field columns, from and to (past the last).
+    qsizetype fieldsFrom() const { return m_fieldsFrom; }
+    qsizetype fieldsTo() const { return m_fieldsTo; }
+
+    // Whether text at `at` is what export writes in field column c for an officer, and a comma;
+    // at is moved past both if so.
+    bool takeField(QByteArrayView text, qsizetype &at, qsizetype c, const OfficerDetail &officer,
+        const RecordBytes &bytes) const
+    {
+        const FieldPlan &plan = m_plans[c];
+        qint32 value = 0;
+        if (plan.direct) {
+            const Bits &first = plan.runs[0];
+            value = ((bytes[first.byte] >> first.shift) & first.mask) << first.valueShift;
+            if (plan.runs[1].mask != 0) {
+                const Bits &second = plan.runs[1];
+                value |= ((bytes[second.byte] >> second.shift) & second.mask) << second.valueShift;
+            }
+            value += plan.offset;
+        } else {
+            value = plan.column->valueOf(officer, bytes);
+        }
+        if (quint32(value) < quint32(plan.tableSize))
+            return take(text, at, plan.table[value]);
+        return takeOther(text, at, plan, value);
     }
 
     // Whether text at `at` is cell and a comma.
@@ -833,15 +926,123 @@ public:
     }
 
 private:
-    // Digits and a comma, zeros after them, so that all can be compared as one word.
-    struct Digits
+    // Longer cells (none of the letters, items or numbers) are compared by take(cell).
+    static std::optional<Piece> pieceOf(QByteArrayView cell)
     {
-        char text[16] {};
-        quint8 size = 0;
+        Piece piece;
+        if (cell.size() + 1 > qsizetype(sizeof piece.words))
+            return std::nullopt;
+        std::memcpy(piece.words.data(), cell.data(), size_t(cell.size()));
+        reinterpret_cast<char *>(piece.words.data())[cell.size()] = ',';
+        piece.size = cell.size() + 1;
+        std::memset(piece.masks.data(), 0xFF, size_t(piece.size));
+        return piece;
+    }
+
+    static Piece digitsOf(qint32 value)
+    {
+        char digits[16];
+        const char *end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        return *pieceOf(QByteArrayView(digits, end - digits));
+    }
+
+    Q_ALWAYS_INLINE static bool take(QByteArrayView text, qsizetype &at, const Piece &piece)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (text.size() - at >= qsizetype(sizeof piece.words)) {
+                std::array<quint64, 2> read {};
+                std::memcpy(read.data(), text.data() + at, sizeof read);
+                if ((((read[0] ^ piece.words[0]) & piece.masks[0])
+                        | ((read[1] ^ piece.words[1]) & piece.masks[1]))
+                    != 0)
+                    return false;
+                at += piece.size;
+                return true;
+            }
+        }
+        const QByteArrayView cell(reinterpret_cast<const char *>(piece.words.data()), piece.size);
+        if (!text.sliced(at).startsWith(cell))
+            return false;
+        at += piece.size;
+        return true;
+    }
+
+    // A run of bits of a record as FieldReader finds it; a mask of 0 for a run a field lacks.
+    struct Bits
+    {
+        quint8 byte = 0;
+        quint8 shift = 0;
+        quint8 mask = 0;
+        quint8 valueShift = 0;
     };
 
-    std::array<Digits, 2048> m_digits {};
+    struct FieldPlan
+    {
+        const Column *column = nullptr;
+        QList<Piece> pieces; // its letters or items, by code
+        bool direct = false; // whether runs and offset give its value
+        std::array<Bits, 2> runs {};
+        qint32 offset = 0;
+        // What export writes for each value from 0, up to tableSize: its items, or numbers.
+        const Piece *table = nullptr;
+        qint32 tableSize = 0;
+    };
+
+    // The byte that column c is read from alone, if it is.
+    std::optional<quint8> byteOf(qsizetype c) const
+    {
+        const FieldPlan &plan = m_plans[c];
+        if (!plan.direct || plan.runs[1].mask != 0)
+            return std::nullopt;
+        return plan.runs[0].byte;
+    }
+
+    // The cells of columns from to `to` for each value of the byte they are read from, each
+    // with its comma; empty when one would not fit a piece.
+    QList<Piece> groupPieces(qsizetype from, qsizetype to, quint8 byte) const
+    {
+        QList<Piece> pieces;
+        RecordBytes bytes {};
+        for (int value = 0; value < 256; ++value) {
+            bytes[byte] = quint8(value);
+            QByteArray cells;
+            for (qsizetype c = from; c < to; ++c) {
+                const FieldPlan &plan = m_plans[c];
+                const Bits &run = plan.runs[0];
+                const qint32 field
+                    = (((bytes[run.byte] >> run.shift) & run.mask) << run.valueShift) + plan.offset;
+                cells += field < plan.column->cells.size() ? plan.column->cells.at(field)
+                                                           : QByteArray::number(field);
+                cells += ',';
+            }
+            cells.chop(1);
+            const std::optional<Piece> piece = pieceOf(cells);
+            if (!piece)
+                return {};
+            pieces.append(*piece);
+        }
+        return pieces;
+    }
+
+    // A value that the table of its field lacks: a long item, a code with none, a large number.
+    bool takeOther(QByteArrayView text, qsizetype &at, const FieldPlan &plan, qint32 value) const
+    {
+        if (value < 0)
+            return false;
+        if (value < plan.column->cells.size())
+            return take(text, at, QByteArrayView(plan.column->cells.at(value)));
+        if (value < qint32(m_digits.size()))
+            return take(text, at, m_digits[size_t(value)]);
+        return take(text, at, digitsOf(value));
+    }
+
+    std::array<Piece, 2048> m_digits {}; // the values most fields hold
+    QList<FieldPlan> m_plans; // by column
+    QList<FieldStep> m_steps;
     QByteArray m_header;
+    qsizetype m_fieldsFrom = 0;
+    qsizetype m_fieldsTo = 0;
+    bool m_usable = false;
 };
 
 const ExportedCells &exportedCells()
@@ -884,7 +1085,7 @@ std::optional<RosterImport> importExportedText(
         }
         return false;
     };
-    if (!text.startsWith(exported.header()))
+    if (!exported.isUsable() || !text.startsWith(exported.header()))
         return std::nullopt;
     at = exported.header().size();
     if (at < text.size() && !takeLineBreak())
@@ -944,46 +1145,42 @@ std::optional<RosterImport> importExportedText(
         OfficerDetail officer = base;
         const RecordBytes baseBytes = bytesOf(base);
         const qsizetype last = ours.size() - 1;
-        for (qsizetype c = numberColumn + 1; c <= last; ++c) {
-            const Column &column = ours.at(c);
-            if (c < last) {
-                bool same = false;
-                switch (column.kind) {
-                case ColumnKind::Surname:
-                case ColumnKind::GivenName: {
-                    const QByteArray &name = column.kind == ColumnKind::Surname
-                        ? names.surnameCell(base.NameData)
-                        : names.givenNameCell(base.NameData);
-                    same = !containsSeparator(name) && exported.take(text, at, name);
-                    break;
-                }
-                case ColumnKind::Field: {
-                    const qint32 value = column.valueOf(base, baseBytes);
-                    same = value >= 0 && value < column.cells.size()
-                        ? exported.take(text, at, column.cells.at(value))
-                        : exported.takeNumber(text, at, value);
-                    break;
-                }
-                default:
-                    break;
-                }
-                if (same)
-                    continue;
-            }
+        // A cell that is not as exported: split off, and read as importRoster reads it.
+        const auto readChanged = [&](qsizetype c) {
             const std::optional<QByteArrayView> cell = cellAt();
             if (!cell)
-                return std::nullopt;
+                return false;
             // Every cell but the last is followed by a comma, the last by the row's end.
             if (c < last ? (at >= text.size() || text[at] != ',')
                          : (at < text.size() && text[at] == ','))
-                return std::nullopt;
+                return false;
             if (c < last)
                 ++at;
             else
                 takeLineBreak();
+            const Column &column = ours.at(c);
             if (!cell->isEmpty() && !unchanged(column, *cell, base, baseBytes, names))
                 readCell(column, *cell, base, officer, rowFaults);
+            return true;
+        };
+        // A name part with a separator is written quoted, which the split file reads.
+        const QByteArray &surname = names.surnameCell(base.NameData);
+        if (!(!containsSeparator(surname) && exported.take(text, at, surname)) && !readChanged(2))
+            return std::nullopt;
+        const QByteArray &givenName = names.givenNameCell(base.NameData);
+        if (!(!containsSeparator(givenName) && exported.take(text, at, givenName))
+            && !readChanged(3))
+            return std::nullopt;
+        for (const ExportedCells::FieldStep &step : exported.steps()) {
+            if (ExportedCells::takeStep(text, at, step, baseBytes))
+                continue;
+            for (qsizetype c = step.from; c < step.to; ++c) {
+                if (!exported.takeField(text, at, c, base, baseBytes) && !readChanged(c))
+                    return std::nullopt;
+            }
         }
+        if (!readChanged(last))
+            return std::nullopt;
 
         QList<OfficerDetail> &roster = rosters[s];
         roster.append(officer);
