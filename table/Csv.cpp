@@ -170,7 +170,7 @@ std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes)
     if (view.startsWith(utf8Bom)) {
         const QByteArrayView body = view.sliced(utf8Bom.size());
         if (isUtf8(body))
-            return CsvText {bytes, utf8Bom.size()};
+            return CsvText {bytes, utf8Bom.size(), false};
         const qsizetype bad = invalidUtf8At(body);
         return error(bad >= 0 ? lineAt(body, bad) : 1, u"UTF-8 として読めないバイトがあります。");
     }
@@ -178,7 +178,7 @@ std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes)
         return error(1,
             u"UTF-16 のファイルは読めません。UTF-8 か Shift_JIS の CSV として保存してください。");
     if (isUtf8(view))
-        return CsvText {bytes, 0};
+        return CsvText {bytes, 0, false};
     const qsizetype bad = invalidCp932At(view);
     if (bad >= 0)
         return error(
@@ -188,7 +188,7 @@ std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes)
     if (unassigned >= 0)
         return CsvError {QStringView(text).first(unassigned).count(u'\n') + 1,
             QStringLiteral("Shift_JIS に割り当てのない文字コードがあります。")};
-    return CsvText {text.toUtf8(), 0};
+    return CsvText {text.toUtf8(), 0, true};
 }
 
 QString csvCellText(QByteArrayView cell)

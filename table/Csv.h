@@ -145,6 +145,7 @@ struct CsvText
 {
     QByteArray text;
     qsizetype from = 0;
+    bool converted = false; // from code page 932
 };
 
 // The text of a file: a UTF-8 byte-order mark means UTF-8; without one, valid UTF-8 is UTF-8 and

@@ -631,7 +631,7 @@ namespace {
 
 // The import's result once every row has given its officer: the faults of overfull scenarios, or
 // the scenarios of the file rebuilt from their rows.
-RosterImport finishImport(RosterImport result, const QList<QList<OfficerDetail>> &rosters,
+RosterImport finishImport(RosterImport result, QList<ScenarioData> rosters,
     const QList<qsizetype> &overflowRow, const QList<ScenarioData> &scenarios)
 {
     for (qsizetype s = 0; s < rosters.size(); ++s) {
@@ -639,7 +639,7 @@ RosterImport finishImport(RosterImport result, const QList<QList<OfficerDetail>>
             result.faults.append({overflowRow[s], columns().at(scenarioColumn).caption,
                 QStringLiteral("シナリオ%1 の武将が %2 人で、%3 人を超えています。")
                     .arg(s + 1)
-                    .arg(rosters[s].size())
+                    .arg(rosters[s].NameData.size())
                     .arg(maxOfficers)});
     }
     if (!result.faults.isEmpty())
@@ -647,22 +647,20 @@ RosterImport finishImport(RosterImport result, const QList<QList<OfficerDetail>>
 
     result.scenarios = scenarios;
     for (qsizetype s = 0; s < rosters.size(); ++s) {
-        const QList<OfficerDetail> &roster = rosters.at(s);
-        if (roster.isEmpty())
+        if (rosters[s].NameData.isEmpty())
             continue;
-        ScenarioData rebuilt;
-        rebuilt.AppData.reserve(roster.size());
-        rebuilt.PrsData.reserve(roster.size());
-        rebuilt.NameData.reserve(roster.size());
-        for (const OfficerDetail &officer : roster) {
-            rebuilt.AppData.append(officer.AppData);
-            rebuilt.PrsData.append(officer.PrsData);
-            rebuilt.NameData.append(officer.NameData);
-        }
-        result.scenarios[s] = std::move(rebuilt);
+        result.scenarios[s] = std::move(rosters[s]);
         result.importedScenarios.append(s);
     }
     return result;
+}
+
+// Adds an officer to the end of a scenario's new roster.
+void appendOfficer(ScenarioData &roster, const OfficerDetail &officer)
+{
+    roster.AppData.append(officer.AppData);
+    roster.PrsData.append(officer.PrsData);
+    roster.NameData.append(officer.NameData);
 }
 
 enum class CellCheck { ChangedOnly, EveryCell };
@@ -708,7 +706,7 @@ RosterImport importRows(
 
     const QList<qsizetype> &cellOf = fileColumnOf;
     NameCells names;
-    QList<QList<OfficerDetail>> rosters(scenarios.size());
+    QList<ScenarioData> rosters(scenarios.size());
     QList<qsizetype> overflowRow(scenarios.size(), 0);
     for (qsizetype r = 1; r < table.rowCount(); ++r) {
         const qsizetype rowNumber = r + 1;
@@ -774,13 +772,13 @@ RosterImport importRows(
                 readCell(column, cell, base, officer, rowFaults);
         }
 
-        QList<OfficerDetail> &roster = rosters[s];
-        roster.append(officer);
-        if (roster.size() == maxOfficers + 1)
+        ScenarioData &roster = rosters[s];
+        appendOfficer(roster, officer);
+        if (roster.NameData.size() == maxOfficers + 1)
             overflowRow[s] = rowNumber;
     }
 
-    return finishImport(std::move(result), rosters, overflowRow, scenarios);
+    return finishImport(std::move(result), std::move(rosters), overflowRow, scenarios);
 }
 
 // The cells export writes for an officer, compared where they lie in a file's text. Each check
@@ -1060,11 +1058,26 @@ bool containsSeparator(QByteArrayView cell)
     return false;
 }
 
+// Whether text at `at` is hiddenText(bytes) followed by a line break or the end; at is moved
+// past the cell if so.
+bool takeHidden(QByteArrayView text, qsizetype &at, const RecordBytes &bytes)
+{
+    const QList<qsizetype> &offsets = hiddenOffsets();
+    const qsizetype size = hiddenPrefix.size() + 2 * offsets.size();
+    if (text.size() - at < size
+        || (text.size() - at > size && text[at + size] != '\r' && text[at + size] != '\n'))
+        return false;
+    if (!isHiddenText(text.sliced(at, size), bytes))
+        return false;
+    at += size;
+    return true;
+}
+
 // Reads a file's rows where they lie in its text, for a file whose header is export's. Anything
 // that reading the split file would take differently (a quote, a row of other width, a row it
 // places otherwise or refuses as a whole) ends it with nullopt, and the split file is read.
 std::optional<RosterImport> importExportedText(
-    QByteArrayView text, const QList<ScenarioData> &scenarios)
+    QByteArrayView text, bool wellFormed, const QList<ScenarioData> &scenarios)
 {
     const ExportedCells &exported = exportedCells();
     const QList<Column> &ours = columns();
@@ -1093,18 +1106,29 @@ std::optional<RosterImport> importExportedText(
 
     CsvSeparators separators(text.data(), text.size());
     // The cell from at on, which ends at a separator that is no quote; at is moved onto that.
-    const auto cellAt = [&text, &at, &separators]() -> std::optional<QByteArrayView> {
+    // Every byte that is no separator lies in a cell as export writes it, which is UTF-8, or in
+    // one that this reads; so a text checked cell by cell is UTF-8 throughout.
+    const auto cellAt = [&text, &at, &separators, wellFormed]() -> std::optional<QByteArrayView> {
         const qsizetype end = separators.next(at);
         if (end < text.size() && text[end] == '"')
             return std::nullopt;
         const QByteArrayView cell = text.sliced(at, end - at);
+        if (!wellFormed && !cell.isValidUtf8())
+            return std::nullopt;
         at = end;
         return cell;
     };
 
     RosterImport result;
     NameCells names;
-    QList<QList<OfficerDetail>> rosters(scenarios.size());
+    QList<ScenarioData> rosters(scenarios.size());
+    // Most files hold each scenario whole.
+    for (qsizetype s = 0; s < scenarios.size(); ++s) {
+        const qsizetype officers = scenarios.at(s).NameData.size();
+        rosters[s].AppData.reserve(officers);
+        rosters[s].PrsData.reserve(officers);
+        rosters[s].NameData.reserve(officers);
+    }
     QList<qsizetype> overflowRow(scenarios.size(), 0);
     qsizetype cells = ours.size();
     qsizetype rowNumber = 1;
@@ -1132,14 +1156,12 @@ std::optional<RosterImport> importExportedText(
         if (!numberCell || at >= text.size() || text[at] != ',')
             return std::nullopt;
         ++at;
-        OfficerDetail base = registeredOfficer();
-        if (!numberCell->isEmpty()) {
-            const qint32 number = plainDigits(*numberCell);
-            if (number < 0)
-                return std::nullopt;
-            if (number >= 1 && number <= scenario.NameData.size())
-                base = officerAt(scenario, number - 1);
-        }
+        const qint32 number = numberCell->isEmpty() ? 0 : plainDigits(*numberCell);
+        if (number < 0)
+            return std::nullopt;
+        const OfficerDetail base = number >= 1 && number <= scenario.NameData.size()
+            ? officerAt(scenario, number - 1)
+            : registeredOfficer();
 
         RowFaults rowFaults(rowNumber, result.faults);
         OfficerDetail officer = base;
@@ -1156,8 +1178,6 @@ std::optional<RosterImport> importExportedText(
                 return false;
             if (c < last)
                 ++at;
-            else
-                takeLineBreak();
             const Column &column = ours.at(c);
             if (!cell->isEmpty() && !unchanged(column, *cell, base, baseBytes, names))
                 readCell(column, *cell, base, officer, rowFaults);
@@ -1179,15 +1199,17 @@ std::optional<RosterImport> importExportedText(
                     return std::nullopt;
             }
         }
-        if (!readChanged(last))
+        if (!takeHidden(text, at, baseBytes) && !readChanged(last))
+            return std::nullopt;
+        if (at < text.size() && !takeLineBreak())
             return std::nullopt;
 
-        QList<OfficerDetail> &roster = rosters[s];
-        roster.append(officer);
-        if (roster.size() == maxOfficers + 1)
+        ScenarioData &roster = rosters[s];
+        appendOfficer(roster, officer);
+        if (roster.NameData.size() == maxOfficers + 1)
             overflowRow[s] = rowNumber;
     }
-    return finishImport(std::move(result), rosters, overflowRow, scenarios);
+    return finishImport(std::move(result), std::move(rosters), overflowRow, scenarios);
 }
 
 } // namespace
@@ -1202,8 +1224,19 @@ RosterImport importRosterCellByCell(const CsvTable &table, const QList<ScenarioD
     return importRows(table, scenarios, CellCheck::EveryCell);
 }
 
-std::optional<RosterImport> importRosterText(
-    QByteArrayView text, const QList<ScenarioData> &scenarios)
+std::optional<RosterImport> importRosterFile(
+    const QByteArray &bytes, const QList<ScenarioData> &scenarios)
 {
-    return importExportedText(text, scenarios);
+    if (bytes.size() > maxCsvBytes)
+        return std::nullopt;
+    constexpr QByteArrayView utf8Bom("\xEF\xBB\xBF");
+    const QByteArrayView body
+        = bytes.startsWith(utf8Bom) ? QByteArrayView(bytes).sliced(utf8Bom.size()) : bytes;
+    return importExportedText(body, false, scenarios);
+}
+
+std::optional<RosterImport> importRosterText(
+    const CsvText &text, const QList<ScenarioData> &scenarios)
+{
+    return importExportedText(QByteArrayView(text.text).sliced(text.from), true, scenarios);
 }

@@ -202,25 +202,29 @@ int runImport(const QCommandLineParser &parser, const Options &options,
         return refused(output,
             QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(csvPath), failure.reason));
     };
-    std::variant<CsvText, CsvError> decoded = decodeCsvText(bytes);
-    if (const CsvError *failure = std::get_if<CsvError>(&decoded))
-        return csvRefused(*failure);
-    CsvText &text = std::get<CsvText>(decoded);
-
     // Most files are read where their cells lie, which needs the stored officers; what is wrong
-    // with a file is still told before what is wrong with the archive, and a file read that way
-    // can be split without fault.
+    // with a file is still told before what is wrong with the archive, since a file read that way
+    // decodes and splits without fault.
     const std::optional<QString> loadFailure = loadArchive(archivePath);
     std::optional<RosterImport> read;
     if (!loadFailure)
-        read = importRosterText(QByteArrayView(text.text).sliced(text.from), GVar_Scenario);
+        read = importRosterFile(bytes, GVar_Scenario);
     if (!read) {
-        const std::variant<CsvTable, CsvError> table = parseCsv(std::move(text.text), text.from);
-        if (const CsvError *failure = std::get_if<CsvError>(&table))
+        std::variant<CsvText, CsvError> decoded = decodeCsvText(bytes);
+        if (const CsvError *failure = std::get_if<CsvError>(&decoded))
             return csvRefused(*failure);
-        if (loadFailure)
-            return refused(output, *loadFailure);
-        read = importRoster(std::get<CsvTable>(table), GVar_Scenario);
+        CsvText &text = std::get<CsvText>(decoded);
+        if (!loadFailure && text.converted)
+            read = importRosterText(text, GVar_Scenario);
+        if (!read) {
+            const std::variant<CsvTable, CsvError> table
+                = parseCsv(std::move(text.text), text.from);
+            if (const CsvError *failure = std::get_if<CsvError>(&table))
+                return csvRefused(*failure);
+            if (loadFailure)
+                return refused(output, *loadFailure);
+            read = importRoster(std::get<CsvTable>(table), GVar_Scenario);
+        }
     }
     const RosterImport &imported = *read;
     if (!imported.faults.isEmpty()) {
