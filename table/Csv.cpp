@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 
 #include <QByteArrayView>
+#include <QStringDecoder>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -194,8 +195,10 @@ std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes)
 QString csvCellText(QByteArrayView cell)
 {
     // QString::fromUtf8 would drop a mark at the start of the cell.
-    if (cell.startsWith(utf8Bom))
-        return QChar(QChar::ByteOrderMark) + QString::fromUtf8(cell.sliced(utf8Bom.size()));
+    if (cell.startsWith(utf8Bom)) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(cell);
+    }
     return QString::fromUtf8(cell);
 }
 
