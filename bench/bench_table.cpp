@@ -64,6 +64,7 @@ struct Fixture
     QString archivePath = folder.filePath(QStringLiteral("taiki.kvx"));
     QString csvPath = folder.filePath(QStringLiteral("roster.csv"));
     QString editedPath = folder.filePath(QStringLiteral("edited.csv"));
+    QString editedArchivePath = folder.filePath(QStringLiteral("edited/taiki.kvx"));
     QByteArray archive = demoArchive(true);
     qint64 csvBytes = 0;
 
@@ -81,6 +82,9 @@ struct Fixture
             qFatal("cannot export: %s", qPrintable(output.last));
         csvBytes = QFileInfo(csvPath).size();
         writeEdited();
+        QDir(folder.path()).mkdir(QStringLiteral("edited"));
+        if (!QFile::copy(archivePath, editedArchivePath))
+            qFatal("cannot copy the archive");
     }
 
     // Each appearance year (the fifth cell of a row) moved five years on, and back again where
@@ -144,24 +148,20 @@ void tableImport(benchmark::State &state)
     tableCommand(state, {QStringLiteral("import"), fixture().csvPath, fixture().archivePath});
 }
 
-// Imported into an archive that the edits then change: the archive is written back as it was
-// before each run, outside the time measured, so that every run imports the same edits.
+// Into an archive of its own, the edited file and the exported one by turns: each run moves every
+// appearance year, forth or back, so that each finds one changed cell in every row.
 void tableImportEdited(benchmark::State &state)
 {
-    const QStringList command {QStringLiteral("korivan-table"), QStringLiteral("import"),
-        fixture().editedPath, fixture().archivePath};
-    const QByteArray original = fixture().archive;
+    const QString &archive = fixture().editedArchivePath;
+    const QStringList forth {
+        QStringLiteral("korivan-table"), QStringLiteral("import"), fixture().editedPath, archive};
+    const QStringList back {
+        QStringLiteral("korivan-table"), QStringLiteral("import"), fixture().csvPath, archive};
+    bool edited = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        QFile file(fixture().archivePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(original) != original.size()) {
-            state.SkipWithError("cannot restore the archive");
-            break;
-        }
-        file.close();
-        state.ResumeTiming();
         SilentOutput output;
-        if (runTableCommand(command, output) != ExitSuccess) {
+        edited = !edited;
+        if (runTableCommand(edited ? forth : back, output) != ExitSuccess) {
             state.SkipWithError(qPrintable(output.last));
             break;
         }

@@ -1164,7 +1164,8 @@ std::optional<RosterImport> importExportedText(
             : registeredOfficer();
 
         RowFaults rowFaults(rowNumber, result.faults);
-        OfficerDetail officer = base;
+        // Most rows change nothing, and their officer is the stored one.
+        std::optional<OfficerDetail> officer;
         const RecordBytes baseBytes = bytesOf(base);
         const qsizetype last = ours.size() - 1;
         // A cell that is not as exported: split off, and read as importRoster reads it.
@@ -1179,8 +1180,11 @@ std::optional<RosterImport> importExportedText(
             if (c < last)
                 ++at;
             const Column &column = ours.at(c);
-            if (!cell->isEmpty() && !unchanged(column, *cell, base, baseBytes, names))
-                readCell(column, *cell, base, officer, rowFaults);
+            if (!cell->isEmpty() && !unchanged(column, *cell, base, baseBytes, names)) {
+                if (!officer)
+                    officer = base;
+                readCell(column, *cell, base, *officer, rowFaults);
+            }
             return true;
         };
         // A name part with a separator is written quoted, which the split file reads.
@@ -1205,7 +1209,7 @@ std::optional<RosterImport> importExportedText(
             return std::nullopt;
 
         ScenarioData &roster = rosters[s];
-        appendOfficer(roster, officer);
+        appendOfficer(roster, officer ? *officer : base);
         if (roster.NameData.size() == maxOfficers + 1)
             overflowRow[s] = rowNumber;
     }
