@@ -96,8 +96,8 @@ private:
 };
 
 // Writes fields of one officer's record into a record of its own, whose size is known: the
-// whole roster's records at once need no check of each byte against a block. A word is split as
-// GFnc_GetDwordByte splits it, refused as it refuses it.
+// whole roster's records at once need no check of each byte against a block. A word is refused as
+// GFnc_GetDwordByte refuses it, under its name.
 class OfficerRecordWriter
 {
 public:
@@ -111,20 +111,20 @@ public:
     void little(qsizetype offset, qint32 member)
     {
         checkWord(member);
-        m_record[size_t(m_start + offset)] = quint8(member % 256);
-        m_record[size_t(m_start + offset + 1)] = quint8(member / 256);
+        m_record[size_t(m_start + offset)] = lowByte(member);
+        m_record[size_t(m_start + offset + 1)] = highByte(member);
     }
     void big(qsizetype offset, qint32 member)
     {
         checkWord(member);
-        m_record[size_t(m_start + offset)] = quint8(member / 256);
-        m_record[size_t(m_start + offset + 1)] = quint8(member % 256);
+        m_record[size_t(m_start + offset)] = highByte(member);
+        m_record[size_t(m_start + offset + 1)] = lowByte(member);
     }
 
 private:
     static void checkWord(qint32 member)
     {
-        if (member < 0 || member > 65535) {
+        if (!isWord(member)) {
             GVar_ProcName = "GFnc_GetDwordByte";
             throw RuntimeError::overflow();
         }
