@@ -1,7 +1,8 @@
 // Importing a whole roster from a spreadsheet's CSV, beside what the editor does with the same
 // archive: loading taiki.kvx at start-up and saving it. Both on the demo tool's largest archive
-// (999 officers in each of six scenarios), both reading and replacing real files; the CSV is the
-// roster as exported, so every cell is checked and found unchanged.
+// (999 officers in each of six scenarios), both reading and replacing real files. The CSV is the
+// roster as exported, so every cell is checked and found unchanged; and the same roster as a
+// player edits it, every officer's appearance year five years later, one changed cell a row.
 
 #include "MedianReporter.h"
 
@@ -62,6 +63,8 @@ struct Fixture
     QTemporaryDir folder;
     QString archivePath = folder.filePath(QStringLiteral("taiki.kvx"));
     QString csvPath = folder.filePath(QStringLiteral("roster.csv"));
+    QString editedPath = folder.filePath(QStringLiteral("edited.csv"));
+    QString editedArchivePath = folder.filePath(QStringLiteral("edited/taiki.kvx"));
     QByteArray archive = demoArchive(true);
     qint64 csvBytes = 0;
 
@@ -78,6 +81,32 @@ struct Fixture
             != ExitSuccess)
             qFatal("cannot export: %s", qPrintable(output.last));
         csvBytes = QFileInfo(csvPath).size();
+        writeEdited();
+        QDir(folder.path()).mkdir(QStringLiteral("edited"));
+        if (!QFile::copy(archivePath, editedArchivePath))
+            qFatal("cannot copy the archive");
+    }
+
+    // Each appearance year (the fifth cell of a row) moved five years on, and back again where
+    // that would pass the last year a record holds, so that the file stays importable.
+    void writeEdited() const
+    {
+        QFile in(csvPath);
+        if (!in.open(QIODevice::ReadOnly))
+            qFatal("cannot read the export");
+        QList<QByteArray> lines = in.readAll().split('\n');
+        for (qsizetype k = 1; k < lines.size(); ++k) {
+            QList<QByteArray> cells = lines[k].split(',');
+            if (cells.size() < 5)
+                continue;
+            const int year = cells[4].toInt();
+            cells[4] = QByteArray::number(year + 5 <= 1709 ? year + 5 : year - 5);
+            lines[k] = cells.join(',');
+        }
+        QFile out(editedPath);
+        const QByteArray edited = lines.join('\n');
+        if (!out.open(QIODevice::WriteOnly) || out.write(edited) != edited.size())
+            qFatal("cannot write the edited file");
     }
 };
 
@@ -119,10 +148,31 @@ void tableImport(benchmark::State &state)
     tableCommand(state, {QStringLiteral("import"), fixture().csvPath, fixture().archivePath});
 }
 
+// Into an archive of its own, the edited file and the exported one by turns: each run moves every
+// appearance year, forth or back, so that each finds one changed cell in every row.
+void tableImportEdited(benchmark::State &state)
+{
+    const QString &archive = fixture().editedArchivePath;
+    const QStringList forth {
+        QStringLiteral("korivan-table"), QStringLiteral("import"), fixture().editedPath, archive};
+    const QStringList back {
+        QStringLiteral("korivan-table"), QStringLiteral("import"), fixture().csvPath, archive};
+    bool edited = false;
+    for (auto _ : state) {
+        SilentOutput output;
+        edited = !edited;
+        if (runTableCommand(edited ? forth : back, output) != ExitSuccess) {
+            state.SkipWithError(qPrintable(output.last));
+            break;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(editorLoadSave)->Name("editor load+save")->Unit(benchmark::kMillisecond);
 BENCHMARK(tableImport)->Name("korivan-table import")->Unit(benchmark::kMillisecond);
+BENCHMARK(tableImportEdited)->Name("korivan-table import/edited")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -144,6 +194,11 @@ int main(int argc, char **argv)
         std::printf("%-44s %6.2fx the editor's load and save (target < %.0fx: %s)\n",
             "Import of 6 x 999 officers", *ratio, targetRatio,
             *ratio < targetRatio ? "met" : "not met");
+    }
+    if (const std::optional<double> ratio
+        = reporter.ratio("korivan-table import/edited", "editor load+save")) {
+        std::printf("%-44s %6.2fx the editor's load and save (no target)\n",
+            "Import of 6 x 999 officers, one cell a row", *ratio);
     }
     benchmark::Shutdown();
     return 0;

@@ -74,10 +74,65 @@ QString checkImport(const CsvTable &table)
     return {};
 }
 
+QString sameImport(const RosterImport &quick, const RosterImport &full, const char *what)
+{
+    if (quick.faults != full.faults || quick.importedScenarios != full.importedScenarios
+        || quick.scenarios != full.scenarios)
+        return QStringLiteral("%1 imports differently from the split file")
+            .arg(QLatin1String(what));
+    return {};
+}
+
+// The quicker readings give what the split file gives: the file read where its cells lie (as read,
+// and as decoded), and the split file without recognising unchanged cells first.
+QString checkQuickReadings(const QByteArray &bytes)
+{
+    const std::optional<RosterImport> inPlace = importRosterFile(bytes, roster());
+    const std::variant<CsvText, CsvError> decoded = decodeCsvText(bytes);
+    if (const CsvError *failure = std::get_if<CsvError>(&decoded))
+        return inPlace
+            ? QStringLiteral("a file read in place cannot be decoded: %1").arg(failure->reason)
+            : QString();
+    const CsvText &text = std::get<CsvText>(decoded);
+    const std::optional<RosterImport> decodedInPlace = importRosterText(text, roster());
+    const std::variant<CsvTable, CsvError> table = parseCsv(text.text, text.from);
+    if (const CsvError *failure = std::get_if<CsvError>(&table))
+        return inPlace || decodedInPlace
+            ? QStringLiteral("a file read in place cannot be split: %1").arg(failure->reason)
+            : QString();
+    const RosterImport full = importRoster(std::get<CsvTable>(table), roster());
+    if (inPlace)
+        if (QString fault = sameImport(*inPlace, full, "the file read in place"); !fault.isEmpty())
+            return fault;
+    if (decodedInPlace)
+        if (QString fault = sameImport(*decodedInPlace, full, "the decoded text read in place");
+            !fault.isEmpty())
+            return fault;
+    return sameImport(
+        importRosterCellByCell(std::get<CsvTable>(table), roster()), full, "reading every cell");
+}
+
+// The header export writes, which the reading in place needs before anything else.
+const QByteArray &exportedHeader()
+{
+    static const QByteArray header = [] {
+        QByteArray written = writeCsv({exportRoster(roster()).front()});
+        return written.sliced(3, written.size() - 5);
+    }();
+    return header;
+}
+
 } // namespace
 
 QString checkCsvInput(const QByteArray &bytes)
 {
+    // Inputs are taken as they are and as the rows under an exported header, so that the fuzzer
+    // reaches the reading in place without having to find the header first.
+    for (const QByteArray &input : {bytes, exportedHeader() + "\r\n" + bytes}) {
+        if (QString fault = checkQuickReadings(input); !fault.isEmpty())
+            return fault;
+    }
+
     const std::variant<CsvTable, CsvError> read = readCsv(bytes);
     if (const CsvError *failure = std::get_if<CsvError>(&read)) {
         if (failure->reason.isEmpty())

@@ -13,9 +13,7 @@ quint8 GFnc_GetDwordByte(qint32 value, qint32 which)
 {
     GVar_ProcName = "GFnc_GetDwordByte";
     // Both bytes are formed before the choice, so the range holds whatever byte is asked for.
-    if (value < 0 || value > 65535)
+    if (!isWord(value))
         throw RuntimeError::overflow();
-    const quint8 low = quint8(value % 256);
-    const quint8 high = quint8(value / 256);
-    return which == 1 ? low : high;
+    return which == 1 ? lowByte(value) : highByte(value);
 }

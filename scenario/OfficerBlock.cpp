@@ -95,6 +95,45 @@ private:
     qsizetype m_start;
 };
 
+// Writes fields of one officer's record into a record of its own, whose size is known: the
+// whole roster's records at once need no check of each byte against a block. A word is refused as
+// GFnc_GetDwordByte refuses it, under its name.
+class OfficerRecordWriter
+{
+public:
+    OfficerRecordWriter(OfficerRecord &record, qsizetype start)
+        : m_record(record)
+        , m_start(start)
+    {
+    }
+
+    void byte(qsizetype offset, quint8 member) { m_record[size_t(m_start + offset)] = member; }
+    void little(qsizetype offset, qint32 member)
+    {
+        checkWord(member);
+        m_record[size_t(m_start + offset)] = lowByte(member);
+        m_record[size_t(m_start + offset + 1)] = highByte(member);
+    }
+    void big(qsizetype offset, qint32 member)
+    {
+        checkWord(member);
+        m_record[size_t(m_start + offset)] = highByte(member);
+        m_record[size_t(m_start + offset + 1)] = lowByte(member);
+    }
+
+private:
+    static void checkWord(qint32 member)
+    {
+        if (!isWord(member)) {
+            GVar_ProcName = "GFnc_GetDwordByte";
+            throw RuntimeError::overflow();
+        }
+    }
+
+    OfficerRecord &m_record;
+    qsizetype m_start;
+};
+
 // The layout of each record, once for reading and writing alike, so that one is the other's
 // exact inverse. Records is the record type, const for writing.
 
@@ -191,4 +230,13 @@ void Sub_PutDetail(QByteArray &block, const OfficerDetail &detail, qint32 index)
     visitApp(RecordWriter(block, starts.app), detail.AppData);
     visitPrs(RecordWriter(block, starts.prs), detail.PrsData);
     visitName(RecordWriter(block, starts.name), detail.NameData);
+}
+
+OfficerRecord officerRecord(const OfficerDetail &detail)
+{
+    OfficerRecord record {};
+    visitApp(OfficerRecordWriter(record, 0), detail.AppData);
+    visitPrs(OfficerRecordWriter(record, appRecordSize), detail.PrsData);
+    visitName(OfficerRecordWriter(record, appRecordSize + prsRecordSize), detail.NameData);
+    return record;
 }

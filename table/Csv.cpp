@@ -5,9 +5,12 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -105,49 +108,10 @@ qsizetype invalidCp932At(QByteArrayView bytes)
     return -1;
 }
 
-// UTF-8 as text, a byte-order mark at its start kept as a character (the reader has already
-// taken away the one that says the file is UTF-8); nullopt unless every byte is well-formed.
-std::optional<QString> utf8Text(QByteArrayView bytes)
+// Whether every byte is part of a well-formed UTF-8 sequence, as Qt's strict decoder takes it.
+bool isUtf8(QByteArrayView bytes)
 {
-    // The quick conversion replaces what is not UTF-8 and drops a leading byte-order mark; where
-    // it gave no replacement character and there was no mark, it read every byte as it is.
-    if (!bytes.startsWith(utf8Bom)) {
-        QString text = QString::fromUtf8(bytes);
-        if (!text.contains(QChar::ReplacementCharacter))
-            return text;
-    }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-// The index of the first character from `from` on that comes before '-', or size: the characters
-// that end or quote a cell (',', CR, LF, '"') are among them, digits, letters and everything past
-// ASCII are not. Four characters at a time, since the cells of a roster are a few characters each
-// and a scan that stops at a different place in every cell mispredicts its branch in each.
-qsizetype belowDashAt(const char16_t *data, qsizetype from, qsizetype size)
-{
-    qsizetype i = from;
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr quint64 ones = 0x0001'0001'0001'0001;
-        constexpr quint64 highBits = 0x8000'8000'8000'8000;
-        while (size - i >= 4) {
-            quint64 word = 0;
-            std::memcpy(&word, data + i, sizeof word);
-            // A character below '-' sets its high bit when '-' is taken away; one whose high bit
-            // was set already is far above '-'. Only the lowest marked character is certain,
-            // since a borrow runs on into the characters above it.
-            const quint64 below = (word - ones * u'-') & ~word & highBits;
-            if (below != 0)
-                return i + std::countr_zero(below) / 16;
-            i += 4;
-        }
-    }
-    while (i < size && data[i] >= u'-')
-        ++i;
-    return i;
+    return bytes.isValidUtf8();
 }
 
 CsvError error(qsizetype line, const char16_t *reason)
@@ -166,41 +130,85 @@ bool needsQuotes(const QString &cell)
 
 } // namespace
 
-std::variant<QString, CsvError> decodeCsvText(const QByteArray &bytes)
+void CsvSeparators::load(qsizetype from)
+{
+    const auto isSeparator = [](char c) { return c == ',' || c == '\r' || c == '\n' || c == '"'; };
+    m_blockStart = from;
+    m_marks = 0;
+    const char *block = m_data + from;
+    if (m_size - from < blockSize) {
+        for (qsizetype k = 0; k < m_size - from; ++k) {
+            if (isSeparator(block[k]))
+                m_marks |= quint64(1) << k;
+        }
+        return;
+    }
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i quote = _mm_set1_epi8('"');
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * part));
+        const __m128i found
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, cr)),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, quote)));
+        m_marks |= quint64(quint16(_mm_movemask_epi8(found))) << (16 * part);
+    }
+#else
+    for (qsizetype k = 0; k < blockSize; ++k) {
+        if (isSeparator(block[k]))
+            m_marks |= quint64(1) << k;
+    }
+#endif
+}
+
+std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes)
 {
     if (bytes.size() > maxCsvBytes)
         return error(0, u"ファイルが大きすぎます（16 MB まで）。");
     const QByteArrayView view(bytes);
     if (view.startsWith(utf8Bom)) {
         const QByteArrayView body = view.sliced(utf8Bom.size());
-        if (std::optional<QString> text = utf8Text(body))
-            return *std::move(text);
+        if (isUtf8(body))
+            return CsvText {bytes, utf8Bom.size(), false};
         const qsizetype bad = invalidUtf8At(body);
         return error(bad >= 0 ? lineAt(body, bad) : 1, u"UTF-8 として読めないバイトがあります。");
     }
     if (view.startsWith(utf16LeBom) || view.startsWith(utf16BeBom))
         return error(1,
             u"UTF-16 のファイルは読めません。UTF-8 か Shift_JIS の CSV として保存してください。");
-    if (std::optional<QString> text = utf8Text(view))
-        return *std::move(text);
+    if (isUtf8(view))
+        return CsvText {bytes, 0, false};
     const qsizetype bad = invalidCp932At(view);
     if (bad >= 0)
         return error(
             lineAt(view, bad), u"UTF-8 としても Shift_JIS としても読めない文字があります。");
-    QString text = Cp932::decode(bytes);
+    const QString text = Cp932::decode(bytes);
     const qsizetype unassigned = text.indexOf(QChar::ReplacementCharacter);
     if (unassigned >= 0)
         return CsvError {QStringView(text).first(unassigned).count(u'\n') + 1,
             QStringLiteral("Shift_JIS に割り当てのない文字コードがあります。")};
-    return text;
+    return CsvText {text.toUtf8(), 0, true};
+}
+
+QString csvCellText(QByteArrayView cell)
+{
+    // QString::fromUtf8 would drop a mark at the start of the cell.
+    if (cell.startsWith(utf8Bom)) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(cell);
+    }
+    return QString::fromUtf8(cell);
 }
 
 CsvTable::CsvTable(const QList<CsvRow> &rows)
 {
     for (const CsvRow &row : rows) {
         for (const QString &cell : row) {
-            m_cells.append({qint32(m_text.size()), qint32(cell.size())});
-            m_text += cell;
+            const QByteArray bytes = cell.toUtf8();
+            m_cells.append({qint32(m_text.size()), qint32(bytes.size())});
+            m_text += bytes;
         }
         m_rowStarts.append(m_cells.size());
     }
@@ -214,31 +222,31 @@ QList<CsvRow> CsvTable::rows() const
         CsvRow row;
         row.reserve(cellCount(r));
         for (qsizetype c = 0; c < cellCount(r); ++c)
-            row.append(cell(r, c).toString());
+            row.append(csvCellText(cell(r, c)));
         rows.append(row);
     }
     return rows;
 }
 
-std::variant<CsvTable, CsvError> parseCsv(QString text)
+std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from)
 {
     CsvTable table;
     const qsizetype size = text.size();
-    table.m_cells.reserve(size / 4);
-    qsizetype i = 0;
+    table.m_cells.reserve((size - from) / 4);
+    qsizetype i = from;
     qsizetype line = 1;
-    // The text stays as it is until the end, so its characters can be read directly.
-    const char16_t *const data = reinterpret_cast<const char16_t *>(text.utf16());
-    const auto at = [data](qsizetype k) { return data[k]; };
-    const auto endsCell = [](char16_t c) { return c == u',' || c == u'\r' || c == u'\n'; };
+    // The text stays as it is until the end, so its bytes can be read directly.
+    const char *const data = text.constData();
+    const auto endsCell = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
+    CsvSeparators separators(data, size);
     // Cells whose doubled quotes are undone go after the text read, which the loop never reaches:
     // it reads by index up to the original size.
-    QString unquoted;
+    QByteArray unquoted;
     QList<std::pair<qsizetype, qsizetype>> unquotedCells; // cell index, start in unquoted
     while (i < size) {
         for (;;) {
             CsvTable::Span span {qint32(i), 0};
-            if (i < size && at(i) == u'"') {
+            if (i < size && data[i] == '"') {
                 const qsizetype quoteLine = line;
                 ++i;
                 span.start = qint32(i);
@@ -246,52 +254,47 @@ std::variant<CsvTable, CsvError> parseCsv(QString text)
                 for (;;) {
                     if (i >= size)
                         return error(quoteLine, u"引用符で始まるセルが閉じられていません。");
-                    const char16_t c = at(i);
-                    if (c == u'"') {
-                        if (i + 1 < size && at(i + 1) == u'"') {
+                    const char c = data[i];
+                    if (c == '"') {
+                        if (i + 1 < size && data[i + 1] == '"') {
                             doubled = true;
                             i += 2;
                             continue;
                         }
                         break;
                     }
-                    if (c == u'\n')
+                    if (c == '\n')
                         ++line;
                     ++i;
                 }
                 span.length = qint32(i - span.start);
                 ++i; // the closing quote
-                if (i < size && !endsCell(at(i)))
+                if (i < size && !endsCell(data[i]))
                     return error(line, u"閉じた引用符の後に文字があります。");
                 if (doubled) {
-                    QString cell = text.sliced(span.start, span.length);
-                    cell.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+                    QByteArray cell = text.sliced(span.start, span.length);
+                    cell.replace("\"\"", "\"");
                     unquotedCells.append({table.m_cells.size(), unquoted.size()});
                     span.length = qint32(cell.size());
                     unquoted += cell;
                 }
             } else {
-                for (;;) {
-                    i = belowDashAt(data, i, size);
-                    if (i >= size || endsCell(at(i)))
-                        break;
-                    // A quote inside an unquoted cell means a file whose cells cannot be told
-                    // apart with certainty.
-                    if (at(i) == u'"')
-                        return error(line, u"引用符で囲まれていないセルの中に引用符があります。");
-                    ++i;
-                }
+                i = separators.next(i);
+                // A quote inside an unquoted cell means a file whose cells cannot be told apart
+                // with certainty.
+                if (i < size && data[i] == '"')
+                    return error(line, u"引用符で囲まれていないセルの中に引用符があります。");
                 span.length = qint32(i - span.start);
             }
             if (table.m_cells.size() >= maxCsvCells)
                 return error(line, u"セルが多すぎます。");
             table.m_cells.append(span);
-            if (i < size && at(i) == u',') {
+            if (i < size && data[i] == ',') {
                 ++i;
                 continue;
             }
             if (i < size) {
-                if (at(i) == u'\r' && i + 1 < size && at(i + 1) == u'\n')
+                if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
                     ++i;
                 ++i;
                 ++line;
@@ -302,17 +305,20 @@ std::variant<CsvTable, CsvError> parseCsv(QString text)
     }
     for (const auto &[cell, start] : std::as_const(unquotedCells))
         table.m_cells[cell].start = qint32(size + start);
-    text += unquoted;
+    // Appending to the file's own bytes would copy them; most files have no such cell.
+    if (!unquoted.isEmpty())
+        text += unquoted;
     table.m_text = std::move(text);
     return table;
 }
 
 std::variant<CsvTable, CsvError> readCsv(const QByteArray &bytes)
 {
-    std::variant<QString, CsvError> text = decodeCsvText(bytes);
+    std::variant<CsvText, CsvError> text = decodeCsvText(bytes);
     if (const CsvError *failure = std::get_if<CsvError>(&text))
         return *failure;
-    return parseCsv(std::move(std::get<QString>(text)));
+    CsvText &decoded = std::get<CsvText>(text);
+    return parseCsv(std::move(decoded.text), decoded.from);
 }
 
 QByteArray writeCsv(const QList<CsvRow> &rows)

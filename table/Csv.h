@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <bit>
 #include <variant>
 
 // Comma-separated values as spreadsheets write them: cells quoted where they must be (a quote is
@@ -28,12 +30,10 @@ struct CsvError
 inline constexpr qsizetype maxCsvBytes = 16 * 1024 * 1024;
 inline constexpr qsizetype maxCsvCells = 1'000'000;
 
-// The text of a file: a UTF-8 byte-order mark means UTF-8; without one, valid UTF-8 is UTF-8 and
-// anything else is code page 932. Bytes that are neither are refused, never replaced.
-std::variant<QString, CsvError> decodeCsvText(const QByteArray &bytes);
-
-// The records of a file. A whole roster has hundreds of thousands of cells, so a cell is a view
-// into the text the table holds rather than a string of its own.
+// The records of a file, its text kept as UTF-8 (a file in code page 932 is converted once). A
+// whole roster has hundreds of thousands of cells, so a cell is a view into the text the table
+// holds rather than a string of its own, and most cells are compared as bytes with what export
+// wrote without ever becoming a string.
 class CsvTable
 {
 public:
@@ -42,13 +42,13 @@ public:
 
     qsizetype rowCount() const { return m_rowStarts.size() - 1; }
     qsizetype cellCount(qsizetype row) const { return m_rowStarts[row + 1] - m_rowStarts[row]; }
-    // Empty past the row's last cell. Valid while the table lives.
-    QStringView cell(qsizetype row, qsizetype column) const
+    // A cell's UTF-8 bytes, empty past the row's last cell. Valid while the table lives.
+    QByteArrayView cell(qsizetype row, qsizetype column) const
     {
         if (column < 0 || column >= cellCount(row))
             return {};
         const Span &span = m_cells[m_rowStarts[row] + column];
-        return QStringView(m_text).sliced(span.start, span.length);
+        return QByteArrayView(m_text).sliced(span.start, span.length);
     }
     QList<CsvRow> rows() const;
 
@@ -67,7 +67,7 @@ public:
     {
     public:
         qsizetype size() const { return m_count; }
-        QStringView cell(qsizetype column) const
+        QByteArrayView cell(qsizetype column) const
         {
             if (column < 0 || column >= m_count)
                 return {};
@@ -76,13 +76,13 @@ public:
 
     private:
         friend class CsvTable;
-        Row(const QChar *text, const Span *cells, qsizetype count)
+        Row(const char *text, const Span *cells, qsizetype count)
             : m_text(text)
             , m_cells(cells)
             , m_count(count)
         {
         }
-        const QChar *m_text;
+        const char *m_text;
         const Span *m_cells;
         qsizetype m_count;
     };
@@ -93,17 +93,71 @@ public:
     }
 
 private:
-    friend std::variant<CsvTable, CsvError> parseCsv(QString text);
+    friend std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from);
 
     // The text read, followed by the cells whose quotes had to be undone.
-    QString m_text;
+    QByteArray m_text;
     QList<Span> m_cells;
     QList<qsizetype> m_rowStarts {0};
 };
 
-// The records of a text. A line break that ends the text adds no record; an empty line inside it
-// is a record of one empty cell.
-std::variant<CsvTable, CsvError> parseCsv(QString text);
+// Finds the bytes that end or quote a cell (',', CR, LF, '"') from a position on. Cells of a roster
+// are a few bytes each, so a scan that stops at a different place in every cell would mispredict
+// its branch in each; instead the places of those bytes in 64 bytes at a time are marked in one
+// word, and each cell takes the next mark.
+class CsvSeparators
+{
+public:
+    CsvSeparators(const char *data, qsizetype size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
+
+    // The first such byte at or after from, or the size.
+    qsizetype next(qsizetype from)
+    {
+        for (;;) {
+            if (from >= m_size)
+                return m_size;
+            if (from < m_blockStart || from - m_blockStart >= blockSize)
+                load(from);
+            const quint64 marks = m_marks >> (from - m_blockStart);
+            if (marks != 0)
+                return from + std::countr_zero(marks);
+            from = m_blockStart + blockSize;
+        }
+    }
+
+private:
+    static constexpr qsizetype blockSize = 64;
+
+    void load(qsizetype from);
+
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_blockStart = -blockSize;
+    quint64 m_marks = 0;
+};
+
+// A file's text as UTF-8, and where its records start in it (past a byte-order mark).
+struct CsvText
+{
+    QByteArray text;
+    qsizetype from = 0;
+    bool converted = false; // from code page 932
+};
+
+// The text of a file: a UTF-8 byte-order mark means UTF-8; without one, valid UTF-8 is UTF-8 and
+// anything else is code page 932, converted. Bytes that are neither are refused, never replaced.
+std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes);
+
+// The text of a cell's bytes. A byte-order mark at its start is a character, as anywhere else.
+QString csvCellText(QByteArrayView cell);
+
+// The records of well-formed UTF-8 text from byte `from` on. A line break that ends the text adds
+// no record; an empty line inside it is a record of one empty cell.
+std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from = 0);
 
 // decodeCsvText, then parseCsv.
 std::variant<CsvTable, CsvError> readCsv(const QByteArray &bytes);

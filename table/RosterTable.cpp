@@ -12,23 +12,21 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace {
 
 // One officer as an exchange file holds it: the unit whose bytes the hidden column keeps.
 constexpr qsizetype recordBytes = officerSize;
-using RecordBytes = std::array<quint8, recordBytes>;
+using RecordBytes = OfficerRecord;
 
 RecordBytes bytesOf(const OfficerDetail &officer)
 {
-    // Reused: a whole roster asks for every officer's bytes.
-    thread_local QByteArray block(recordBytes, '\0');
-    Sub_PutDetail(block, officer, 0);
-    RecordBytes bytes {};
-    std::memcpy(bytes.data(), block.constData(), recordBytes);
-    return bytes;
+    return officerRecord(officer);
 }
 
 OfficerDetail officerOf(const RecordBytes &bytes)
@@ -85,18 +83,18 @@ QString hiddenText(const RecordBytes &bytes)
     return text;
 }
 
-// Whether a cell is hiddenText(bytes), without building it.
-bool isHiddenText(QStringView cell, const RecordBytes &bytes)
+// Whether a cell's bytes are hiddenText(bytes), without building it.
+bool isHiddenText(QByteArrayView cell, const RecordBytes &bytes)
 {
     const QList<qsizetype> &offsets = hiddenOffsets();
     const RecordBytes &mask = shownMask();
-    if (cell.size() != hiddenPrefix.size() + 2 * offsets.size() || !cell.startsWith(hiddenPrefix))
+    if (cell.size() != hiddenPrefix.size() + 2 * offsets.size() || cell[0] != 'x' || cell[1] != ':')
         return false;
     qsizetype at = hiddenPrefix.size();
     for (const qsizetype k : offsets) {
         const quint8 hidden = bytes[k] & ~mask[k];
-        if (cell[at] != QChar(hexDigits[hidden >> 4])
-            || cell[at + 1] != QChar(hexDigits[hidden & 0xF]))
+        if (cell[at] != char(hexDigits[hidden >> 4])
+            || cell[at + 1] != char(hexDigits[hidden & 0xF]))
             return false;
         at += 2;
     }
@@ -134,15 +132,15 @@ public:
                 return;
             }
             // Value bits that follow each other in one byte form one run.
-            if (!m_runs.isEmpty()) {
-                Run &last = m_runs.last();
+            if (m_runCount > 0) {
+                Run &last = m_runs[m_runCount - 1];
                 if (last.byte == run.byte && last.shift + last.width == run.shift
                     && last.valueShift + last.width == bit) {
                     ++last.width;
                     continue;
                 }
             }
-            m_runs.append(run);
+            m_runs[m_runCount++] = run;
         }
         // Trusted only where it agrees with fieldValue on officers of every kind of byte.
         QRandomGenerator random(0x6b6f7269);
@@ -156,15 +154,6 @@ public:
 
     bool isValid() const { return m_valid; }
 
-    qint32 value(const RecordBytes &bytes) const
-    {
-        qint32 value = 0;
-        for (const Run &run : m_runs)
-            value |= ((bytes[run.byte] >> run.shift) & ((1 << run.width) - 1)) << run.valueShift;
-        return value + m_offset;
-    }
-
-private:
     struct Run
     {
         quint8 byte;
@@ -172,8 +161,20 @@ private:
         quint8 width;
         quint8 valueShift;
     };
+    std::span<const Run> runs() const { return std::span(m_runs).first(m_runCount); }
+    qint32 offset() const { return m_offset; }
 
-    QList<Run> m_runs;
+    qint32 value(const RecordBytes &bytes) const
+    {
+        qint32 value = 0;
+        for (const Run &run : std::span(m_runs).first(m_runCount))
+            value |= ((bytes[run.byte] >> run.shift) & ((1 << run.width) - 1)) << run.valueShift;
+        return value + m_offset;
+    }
+
+private:
+    std::array<Run, 16> m_runs {}; // one a bit at most
+    qsizetype m_runCount = 0;
     qint32 m_offset;
     bool m_valid = true;
 };
@@ -186,6 +187,7 @@ struct Column
     QString caption;
     const OfficerField *field = nullptr;
     QStringList names; // the field's letters or items, by code
+    QList<QByteArray> cells; // the same as a file holds them
     std::optional<FieldReader> reader;
 
     qint32 valueOf(const OfficerDetail &officer, const RecordBytes &bytes) const
@@ -199,10 +201,10 @@ struct Column
 QList<Column> buildColumns()
 {
     QList<Column> columns {
-        {ColumnKind::Scenario, QStringLiteral("シナリオ"), nullptr, {}, {}},
-        {ColumnKind::Number, QStringLiteral("番号"), nullptr, {}, {}},
-        {ColumnKind::Surname, QStringLiteral("姓"), nullptr, {}, {}},
-        {ColumnKind::GivenName, QStringLiteral("名"), nullptr, {}, {}},
+        {ColumnKind::Scenario, QStringLiteral("シナリオ"), nullptr, {}, {}, {}},
+        {ColumnKind::Number, QStringLiteral("番号"), nullptr, {}, {}, {}},
+        {ColumnKind::Surname, QStringLiteral("姓"), nullptr, {}, {}, {}},
+        {ColumnKind::GivenName, QStringLiteral("名"), nullptr, {}, {}, {}},
     };
     QHash<QString, int> uses;
     for (const OfficerFieldGroup &group : officerFieldGroups) {
@@ -215,13 +217,15 @@ QList<Column> buildColumns()
             Column column {ColumnKind::Field,
                 uses.value(caption) > 1 ? QString::fromUtf8(group.frame) + u'・' + caption
                                         : caption,
-                &field, fieldNames(field), FieldReader(field)};
+                &field, fieldNames(field), {}, FieldReader(field)};
+            for (const QString &name : std::as_const(column.names))
+                column.cells.append(name.toUtf8());
             if (!column.reader->isValid())
                 column.reader.reset();
             columns.append(column);
         }
     }
-    columns.append({ColumnKind::Hidden, QStringLiteral("非表示データ"), nullptr, {}, {}});
+    columns.append({ColumnKind::Hidden, QStringLiteral("非表示データ"), nullptr, {}, {}, {}});
     return columns;
 }
 
@@ -247,23 +251,35 @@ QString fieldCell(const Column &column, qint32 value)
 // What a cell holds once a spreadsheet's additions are taken away: the apostrophe that keeps a
 // cell as text, and for anything but a name the spaces around it and full-width forms of digits
 // and letters, which an input method types.
-QString plainCell(QStringView cell)
+QString plainCell(QByteArrayView cell)
 {
-    return unguardedCell(cell.toString()).normalized(QString::NormalizationForm_KC).trimmed();
+    return unguardedCell(csvCellText(cell)).normalized(QString::NormalizationForm_KC).trimmed();
+}
+
+// Whether a cell holds nothing but spaces; decoded only where a character past ASCII might be one.
+bool isBlank(QByteArrayView cell)
+{
+    for (const char c : cell) {
+        if (quint8(c) >= 0x80)
+            return csvCellText(cell).trimmed().isEmpty();
+        if (!QChar::isSpace(uchar(c)))
+            return false;
+    }
+    return true;
 }
 
 // A cell of plain digits as export writes them, read without building a string: the check that
 // most cells of a file, unchanged since the export, take. -1 for any other cell (a plain int,
 // since returning an optional through memory costs more than the digits themselves).
-inline qint32 plainDigits(QStringView cell)
+inline qint32 plainDigits(QByteArrayView cell)
 {
     const qsizetype size = cell.size();
     if (size == 0 || size > 9)
         return -1;
-    const char16_t *digit = cell.utf16();
+    const char *digit = cell.data();
     qint32 n = 0;
     for (qsizetype k = 0; k < size; ++k) {
-        const unsigned value = unsigned(digit[k]) - u'0';
+        const unsigned value = unsigned(quint8(digit[k])) - '0';
         if (value > 9)
             return -1;
         n = 10 * n + qint32(value);
@@ -271,7 +287,7 @@ inline qint32 plainDigits(QStringView cell)
     return n;
 }
 
-std::optional<qint32> digitsOf(QStringView cell)
+std::optional<qint32> digitsOf(QByteArrayView cell)
 {
     const qint32 n = plainDigits(cell);
     return n < 0 ? std::nullopt : std::optional<qint32>(n);
@@ -433,37 +449,47 @@ const OfficerDetail &registeredOfficer()
 class NameCells
 {
 public:
-    bool isSurname(QStringView cell, const NameData &name)
+    // The cells as export writes them, valid until the next call.
+    const QByteArray &surnameCell(const NameData &name)
     {
-        return isCell(cell, {name.Sei1, name.Sei2, name.Sei3}, [&] { return surnameText(name); });
+        return cell({name.Sei1, name.Sei2, name.Sei3}, [&] { return surnameText(name); });
     }
-    bool isGivenName(QStringView cell, const NameData &name)
+    const QByteArray &givenNameCell(const NameData &name)
     {
-        return isCell(cell, {name.Mei1, name.Mei2, name.Mei3}, [&] { return givenNameText(name); });
+        return cell({name.Mei1, name.Mei2, name.Mei3}, [&] { return givenNameText(name); });
+    }
+
+    bool isSurname(QByteArrayView cell, const NameData &name) { return cell == surnameCell(name); }
+    bool isGivenName(QByteArrayView cell, const NameData &name)
+    {
+        return cell == givenNameCell(name);
     }
 
 private:
     template<typename Text>
-    bool isCell(QStringView cell, const std::array<qint32, 3> &codes, const Text &text)
+    const QByteArray &cell(const std::array<qint32, 3> &codes, const Text &text)
     {
         quint64 key = 0;
         for (const qint32 code : codes) {
             // A code no name part can hold is left to the decoding to refuse.
-            if (code < 0 || code > 0xFFFF)
-                return cell == guardedCell(text());
+            if (code < 0 || code > 0xFFFF) {
+                m_uncached = guardedCell(text()).toUtf8();
+                return m_uncached;
+            }
             key = key << 16 | quint64(code);
         }
         auto found = m_cells.constFind(key);
         if (found == m_cells.constEnd())
-            found = m_cells.insert(key, guardedCell(text()));
-        return cell == *found;
+            found = m_cells.insert(key, guardedCell(text()).toUtf8());
+        return *found;
     }
 
-    QHash<quint64, QString> m_cells;
+    QHash<quint64, QByteArray> m_cells;
+    QByteArray m_uncached;
 };
 
 // Whether a cell still says what the column says of the officer the row was exported from.
-bool unchanged(const Column &column, QStringView cell, const OfficerDetail &base,
+bool unchanged(const Column &column, QByteArrayView cell, const OfficerDetail &base,
     const RecordBytes &bytes, NameCells &names)
 {
     switch (column.kind) {
@@ -476,8 +502,8 @@ bool unchanged(const Column &column, QStringView cell, const OfficerDetail &base
         return names.isGivenName(cell, base.NameData);
     case ColumnKind::Field: {
         const qint32 stored = column.valueOf(base, bytes);
-        if (stored >= 0 && stored < column.names.size())
-            return cell == column.names.at(stored);
+        if (stored >= 0 && stored < column.cells.size())
+            return cell == column.cells.at(stored);
         return plainDigits(cell) == stored;
     }
     case ColumnKind::Hidden:
@@ -487,7 +513,7 @@ bool unchanged(const Column &column, QStringView cell, const OfficerDetail &base
 }
 
 // Reads a changed cell into officer, or reports why it cannot.
-void readCell(const Column &column, QStringView cell, const OfficerDetail &base,
+void readCell(const Column &column, QByteArrayView cell, const OfficerDetail &base,
     OfficerDetail &officer, RowFaults &faults)
 {
     switch (column.kind) {
@@ -496,7 +522,7 @@ void readCell(const Column &column, QStringView cell, const OfficerDetail &base,
         return;
     case ColumnKind::Surname:
     case ColumnKind::GivenName: {
-        const QString text = unguardedCell(cell.toString());
+        const QString text = unguardedCell(csvCellText(cell));
         const bool surname = column.kind == ColumnKind::Surname;
         if (text.isEmpty()
             || text == (surname ? surnameText(base.NameData) : givenNameText(base.NameData)))
@@ -515,10 +541,20 @@ void readCell(const Column &column, QStringView cell, const OfficerDetail &base,
     }
     case ColumnKind::Field: {
         const OfficerField &field = *column.field;
+        const qint32 stored = fieldValue(field, recordsOf(base));
+        // Plain digits that the box takes need none of the forms a spreadsheet may add undone: the
+        // edit a whole column of a roster gets.
+        if (field.kind == FieldKind::Number) {
+            const qint32 typed = plainDigits(cell);
+            if (typed >= 0 && fieldAccepts(field, typed)) {
+                if (typed != stored)
+                    setFieldValue(field, recordsOf(officer), typed);
+                return;
+            }
+        }
         const QString text = plainCell(cell);
         // A number written differently ("007", " 7") that is still the stored one is no change,
         // also where the window could not take it.
-        const qint32 stored = fieldValue(field, recordsOf(base));
         if (text.isEmpty() || integerOf(text) == stored)
             return;
         const auto value = parseField(column, text);
@@ -591,7 +627,46 @@ QList<CsvRow> exportRoster(
     return rows;
 }
 
-RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scenarios)
+namespace {
+
+// The import's result once every row has given its officer: the faults of overfull scenarios, or
+// the scenarios of the file rebuilt from their rows.
+RosterImport finishImport(RosterImport result, QList<ScenarioData> rosters,
+    const QList<qsizetype> &overflowRow, const QList<ScenarioData> &scenarios)
+{
+    for (qsizetype s = 0; s < rosters.size(); ++s) {
+        if (overflowRow[s] > 0)
+            result.faults.append({overflowRow[s], columns().at(scenarioColumn).caption,
+                QStringLiteral("シナリオ%1 の武将が %2 人で、%3 人を超えています。")
+                    .arg(s + 1)
+                    .arg(rosters[s].NameData.size())
+                    .arg(maxOfficers)});
+    }
+    if (!result.faults.isEmpty())
+        return result;
+
+    result.scenarios = scenarios;
+    for (qsizetype s = 0; s < rosters.size(); ++s) {
+        if (rosters[s].NameData.isEmpty())
+            continue;
+        result.scenarios[s] = std::move(rosters[s]);
+        result.importedScenarios.append(s);
+    }
+    return result;
+}
+
+// Adds an officer to the end of a scenario's new roster.
+void appendOfficer(ScenarioData &roster, const OfficerDetail &officer)
+{
+    roster.AppData.append(officer.AppData);
+    roster.PrsData.append(officer.PrsData);
+    roster.NameData.append(officer.NameData);
+}
+
+enum class CellCheck { ChangedOnly, EveryCell };
+
+RosterImport importRows(
+    const CsvTable &table, const QList<ScenarioData> &scenarios, CellCheck check)
 {
     RosterImport result;
     QList<TableFault> &faults = result.faults;
@@ -610,7 +685,7 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
     QList<qsizetype> fileColumnOf(columns().size(), -1);
     QList<qsizetype> untitled;
     for (qsizetype k = 0; k < headerCells; ++k) {
-        const QString caption = unguardedCell(table.cell(0, k).toString()).trimmed();
+        const QString caption = unguardedCell(csvCellText(table.cell(0, k))).trimmed();
         if (caption.isEmpty()) {
             untitled.append(k);
             continue;
@@ -631,7 +706,7 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
 
     const QList<qsizetype> &cellOf = fileColumnOf;
     NameCells names;
-    QList<QList<OfficerDetail>> rosters(scenarios.size());
+    QList<ScenarioData> rosters(scenarios.size());
     QList<qsizetype> overflowRow(scenarios.size(), 0);
     for (qsizetype r = 1; r < table.rowCount(); ++r) {
         const qsizetype rowNumber = r + 1;
@@ -639,24 +714,24 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
         const qsizetype cells = row.size();
         bool blank = true;
         for (qsizetype k = 0; k < cells && blank; ++k)
-            blank = row.cell(k).trimmed().isEmpty();
+            blank = isBlank(row.cell(k));
         if (blank)
             continue;
         RowFaults rowFaults(rowNumber, faults);
         for (const qsizetype k : std::as_const(untitled)) {
-            if (!row.cell(k).trimmed().isEmpty())
+            if (!isBlank(row.cell(k)))
                 rowFaults.add(QString(),
                     QStringLiteral("%1 列目は見出しがないのに値があります。").arg(k + 1));
         }
         for (qsizetype k = headerCells; k < cells; ++k) {
-            if (!row.cell(k).trimmed().isEmpty()) {
+            if (!isBlank(row.cell(k))) {
                 rowFaults.add(
                     QString(), QStringLiteral("%1 列目は見出しより右にあります。").arg(k + 1));
                 break;
             }
         }
 
-        const QStringView scenarioCell = row.cell(cellOf[scenarioColumn]);
+        const QByteArrayView scenarioCell = row.cell(cellOf[scenarioColumn]);
         std::optional<qint32> scenarioNumber = digitsOf(scenarioCell);
         if (!scenarioNumber)
             scenarioNumber = integerOf(plainCell(scenarioCell));
@@ -672,7 +747,7 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
 
         // The officer the row was exported from, or a new one for a row the player added.
         OfficerDetail base = registeredOfficer();
-        const QStringView numberView = row.cell(cellOf[numberColumn]);
+        const QByteArrayView numberView = row.cell(cellOf[numberColumn]);
         std::optional<qint32> number = digitsOf(numberView);
         const QString numberCell = number ? QString() : plainCell(numberView);
         if (number || !numberCell.isEmpty()) {
@@ -689,45 +764,483 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
         OfficerDetail officer = base;
         const RecordBytes baseBytes = bytesOf(base);
         for (qsizetype c = 0; c < ours.size(); ++c) {
-            const QStringView cell = row.cell(cellOf[c]);
+            const QByteArrayView cell = row.cell(cellOf[c]);
             const Column &column = ours.at(c);
-            if (!cell.isEmpty() && !unchanged(column, cell, base, baseBytes, names))
+            if (!cell.isEmpty()
+                && (check == CellCheck::EveryCell
+                    || !unchanged(column, cell, base, baseBytes, names)))
                 readCell(column, cell, base, officer, rowFaults);
         }
 
-        QList<OfficerDetail> &roster = rosters[s];
-        roster.append(officer);
-        if (roster.size() == maxOfficers + 1)
+        ScenarioData &roster = rosters[s];
+        appendOfficer(roster, officer);
+        if (roster.NameData.size() == maxOfficers + 1)
             overflowRow[s] = rowNumber;
     }
 
-    for (qsizetype s = 0; s < rosters.size(); ++s) {
-        if (overflowRow[s] > 0)
-            faults.append({overflowRow[s], ours.at(scenarioColumn).caption,
-                QStringLiteral("シナリオ%1 の武将が %2 人で、%3 人を超えています。")
-                    .arg(s + 1)
-                    .arg(rosters[s].size())
-                    .arg(maxOfficers)});
-    }
-    if (!faults.isEmpty())
-        return result;
+    return finishImport(std::move(result), std::move(rosters), overflowRow, scenarios);
+}
 
-    result.scenarios = scenarios;
-    for (qsizetype s = 0; s < rosters.size(); ++s) {
-        const QList<OfficerDetail> &roster = rosters.at(s);
-        if (roster.isEmpty())
-            continue;
-        ScenarioData rebuilt;
-        rebuilt.AppData.reserve(roster.size());
-        rebuilt.PrsData.reserve(roster.size());
-        rebuilt.NameData.reserve(roster.size());
-        for (const OfficerDetail &officer : roster) {
-            rebuilt.AppData.append(officer.AppData);
-            rebuilt.PrsData.append(officer.PrsData);
-            rebuilt.NameData.append(officer.NameData);
+// The cells export writes for an officer, compared where they lie in a file's text. Each check
+// only says whether the bytes at a place are that cell followed by a separator: a cell that is
+// not goes the full way.
+class ExportedCells
+{
+public:
+    // A short cell and its comma as two words, zeros after them, so that they are compared with
+    // a file's bytes in two steps rather than byte by byte.
+    struct Piece
+    {
+        std::array<quint64, 2> words {};
+        std::array<quint64, 2> masks {}; // the bytes of words that count
+        qsizetype size = 0; // with the comma
+    };
+
+    ExportedCells()
+    {
+        for (qint32 value = 0; value < qint32(m_digits.size()); ++value)
+            m_digits[size_t(value)] = digitsOf(value);
+        for (const Column &column : columns()) {
+            FieldPlan plan;
+            plan.column = &column;
+            for (const QByteArray &item : column.cells) {
+                const std::optional<Piece> piece = pieceOf(item);
+                if (!piece) {
+                    plan.pieces.clear();
+                    break;
+                }
+                plan.pieces.append(*piece);
+            }
+            // At most two runs of bits, read without a loop: every field of a record is one.
+            if (column.reader && column.reader->runs().size() <= plan.runs.size()) {
+                plan.direct = true;
+                plan.offset = column.reader->offset();
+                for (size_t k = 0; k < column.reader->runs().size(); ++k) {
+                    const FieldReader::Run &run = column.reader->runs()[k];
+                    plan.runs[k]
+                        = {run.byte, run.shift, quint8((1 << run.width) - 1), run.valueShift};
+                }
+            }
+            m_plans.append(plan);
         }
-        result.scenarios[s] = std::move(rebuilt);
-        result.importedScenarios.append(s);
+        for (FieldPlan &plan : m_plans) {
+            if (!plan.pieces.isEmpty() || plan.column->cells.isEmpty()) {
+                plan.table = plan.pieces.isEmpty() ? m_digits.data() : plan.pieces.constData();
+                plan.tableSize
+                    = plan.pieces.isEmpty() ? qint32(m_digits.size()) : qint32(plan.pieces.size());
+            }
+        }
+        // Rows are read in the order export writes them: the two fixed columns, the name
+        // parts, the fields, the hidden bytes.
+        const QList<Column> &list = columns();
+        m_fieldsFrom = 4;
+        m_fieldsTo = list.size() - 1;
+        for (qsizetype c = m_fieldsFrom; c < m_fieldsTo;) {
+            FieldStep step {c, c + 1, 0, {}};
+            if (const std::optional<quint8> byte = byteOf(c)) {
+                step.byte = *byte;
+                step.pieces = groupPieces(c, c + 1, *byte);
+                while (step.to < m_fieldsTo && byteOf(step.to) == byte) {
+                    QList<Piece> wider = groupPieces(c, step.to + 1, *byte);
+                    if (wider.isEmpty())
+                        break;
+                    step.pieces = std::move(wider);
+                    ++step.to;
+                }
+            }
+            c = step.to;
+            m_steps.append(std::move(step));
+        }
+        m_usable = list.size() > m_fieldsFrom
+            && list.at(scenarioColumn).kind == ColumnKind::Scenario
+            && list.at(numberColumn).kind == ColumnKind::Number
+            && list.at(2).kind == ColumnKind::Surname && list.at(3).kind == ColumnKind::GivenName
+            && list.last().kind == ColumnKind::Hidden
+            && std::all_of(list.begin() + m_fieldsFrom, list.begin() + m_fieldsTo,
+                [](const Column &column) { return column.kind == ColumnKind::Field; });
+        CsvRow header;
+        for (const Column &column : columns())
+            header.append(column.caption);
+        m_header = writeCsv({header});
+        m_header = m_header.sliced(3, m_header.size() - 5); // no mark, no line break
     }
-    return result;
+
+    const QByteArray &header() const { return m_header; }
+    bool isUsable() const { return m_usable; }
+
+    // Field columns that follow each other, and when all of them are read from one byte of the
+    // record alone, what export writes for them together for each value of that byte.
+    struct FieldStep
+    {
+        qsizetype from;
+        qsizetype to;
+        quint8 byte;
+        QList<Piece> pieces; // by the byte's value; empty where one would be too long
+    };
+    const QList<FieldStep> &steps() const { return m_steps; }
+
+    // Whether text at `at` is what export writes for a step's columns, each with its comma.
+    static bool takeStep(
+        QByteArrayView text, qsizetype &at, const FieldStep &step, const RecordBytes &bytes)
+    {
+        return !step.pieces.isEmpty() && take(text, at, step.pieces[bytes[step.byte]]);
+    }
+    // The field columns, from and to (past the last).
+    qsizetype fieldsFrom() const { return m_fieldsFrom; }
+    qsizetype fieldsTo() const { return m_fieldsTo; }
+
+    // Whether text at `at` is what export writes in field column c for an officer, and a comma;
+    // at is moved past both if so.
+    bool takeField(QByteArrayView text, qsizetype &at, qsizetype c, const OfficerDetail &officer,
+        const RecordBytes &bytes) const
+    {
+        const FieldPlan &plan = m_plans[c];
+        qint32 value = 0;
+        if (plan.direct) {
+            const Bits &first = plan.runs[0];
+            value = ((bytes[first.byte] >> first.shift) & first.mask) << first.valueShift;
+            if (plan.runs[1].mask != 0) {
+                const Bits &second = plan.runs[1];
+                value |= ((bytes[second.byte] >> second.shift) & second.mask) << second.valueShift;
+            }
+            value += plan.offset;
+        } else {
+            value = plan.column->valueOf(officer, bytes);
+        }
+        if (quint32(value) < quint32(plan.tableSize))
+            return take(text, at, plan.table[value]);
+        return takeOther(text, at, plan, value);
+    }
+
+    // Whether text at `at` is cell and a comma.
+    static bool take(QByteArrayView text, qsizetype &at, QByteArrayView cell)
+    {
+        const qsizetype size = cell.size();
+        if (text.size() - at < size + 1 || text[at + size] != ','
+            || std::memcmp(text.data() + at, cell.data(), size_t(size)) != 0)
+            return false;
+        at += size + 1;
+        return true;
+    }
+
+private:
+    // Longer cells (none of the letters, items or numbers) are compared by take(cell).
+    static std::optional<Piece> pieceOf(QByteArrayView cell)
+    {
+        Piece piece;
+        if (cell.size() + 1 > qsizetype(sizeof piece.words))
+            return std::nullopt;
+        std::memcpy(piece.words.data(), cell.data(), size_t(cell.size()));
+        reinterpret_cast<char *>(piece.words.data())[cell.size()] = ',';
+        piece.size = cell.size() + 1;
+        std::memset(piece.masks.data(), 0xFF, size_t(piece.size));
+        return piece;
+    }
+
+    static Piece digitsOf(qint32 value)
+    {
+        char digits[16];
+        const char *end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        return *pieceOf(QByteArrayView(digits, end - digits));
+    }
+
+    Q_ALWAYS_INLINE static bool take(QByteArrayView text, qsizetype &at, const Piece &piece)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (text.size() - at >= qsizetype(sizeof piece.words)) {
+                std::array<quint64, 2> read {};
+                std::memcpy(read.data(), text.data() + at, sizeof read);
+                if ((((read[0] ^ piece.words[0]) & piece.masks[0])
+                        | ((read[1] ^ piece.words[1]) & piece.masks[1]))
+                    != 0)
+                    return false;
+                at += piece.size;
+                return true;
+            }
+        }
+        const QByteArrayView cell(reinterpret_cast<const char *>(piece.words.data()), piece.size);
+        if (!text.sliced(at).startsWith(cell))
+            return false;
+        at += piece.size;
+        return true;
+    }
+
+    // A run of bits of a record as FieldReader finds it; a mask of 0 for a run a field lacks.
+    struct Bits
+    {
+        quint8 byte = 0;
+        quint8 shift = 0;
+        quint8 mask = 0;
+        quint8 valueShift = 0;
+    };
+
+    struct FieldPlan
+    {
+        const Column *column = nullptr;
+        QList<Piece> pieces; // its letters or items, by code
+        bool direct = false; // whether runs and offset give its value
+        std::array<Bits, 2> runs {};
+        qint32 offset = 0;
+        // What export writes for each value from 0, up to tableSize: its items, or numbers.
+        const Piece *table = nullptr;
+        qint32 tableSize = 0;
+    };
+
+    // The byte that column c is read from alone, if it is.
+    std::optional<quint8> byteOf(qsizetype c) const
+    {
+        const FieldPlan &plan = m_plans[c];
+        if (!plan.direct || plan.runs[1].mask != 0)
+            return std::nullopt;
+        return plan.runs[0].byte;
+    }
+
+    // The cells of columns from to `to` for each value of the byte they are read from, each
+    // with its comma; empty when one would not fit a piece.
+    QList<Piece> groupPieces(qsizetype from, qsizetype to, quint8 byte) const
+    {
+        QList<Piece> pieces;
+        RecordBytes bytes {};
+        for (int value = 0; value < 256; ++value) {
+            bytes[byte] = quint8(value);
+            QByteArray cells;
+            for (qsizetype c = from; c < to; ++c) {
+                const FieldPlan &plan = m_plans[c];
+                const Bits &run = plan.runs[0];
+                const qint32 field
+                    = (((bytes[run.byte] >> run.shift) & run.mask) << run.valueShift) + plan.offset;
+                cells += field < plan.column->cells.size() ? plan.column->cells.at(field)
+                                                           : QByteArray::number(field);
+                cells += ',';
+            }
+            cells.chop(1);
+            const std::optional<Piece> piece = pieceOf(cells);
+            if (!piece)
+                return {};
+            pieces.append(*piece);
+        }
+        return pieces;
+    }
+
+    // A value that the table of its field lacks: a long item, a code with none, a large number.
+    bool takeOther(QByteArrayView text, qsizetype &at, const FieldPlan &plan, qint32 value) const
+    {
+        if (value < 0)
+            return false;
+        if (value < plan.column->cells.size())
+            return take(text, at, QByteArrayView(plan.column->cells.at(value)));
+        if (value < qint32(m_digits.size()))
+            return take(text, at, m_digits[size_t(value)]);
+        return take(text, at, digitsOf(value));
+    }
+
+    std::array<Piece, 2048> m_digits {}; // the values most fields hold
+    QList<FieldPlan> m_plans; // by column
+    QList<FieldStep> m_steps;
+    QByteArray m_header;
+    qsizetype m_fieldsFrom = 0;
+    qsizetype m_fieldsTo = 0;
+    bool m_usable = false;
+};
+
+const ExportedCells &exportedCells()
+{
+    static const ExportedCells cells;
+    return cells;
+}
+
+bool containsSeparator(QByteArrayView cell)
+{
+    for (const char c : cell) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
+// Whether text at `at` is hiddenText(bytes) followed by a line break or the end; at is moved
+// past the cell if so.
+bool takeHidden(QByteArrayView text, qsizetype &at, const RecordBytes &bytes)
+{
+    const QList<qsizetype> &offsets = hiddenOffsets();
+    const qsizetype size = hiddenPrefix.size() + 2 * offsets.size();
+    if (text.size() - at < size
+        || (text.size() - at > size && text[at + size] != '\r' && text[at + size] != '\n'))
+        return false;
+    if (!isHiddenText(text.sliced(at, size), bytes))
+        return false;
+    at += size;
+    return true;
+}
+
+// Reads a file's rows where they lie in its text, for a file whose header is export's. Anything
+// that reading the split file would take differently (a quote, a row of other width, a row it
+// places otherwise or refuses as a whole) ends it with nullopt, and the split file is read.
+std::optional<RosterImport> importExportedText(
+    QByteArrayView text, bool wellFormed, const QList<ScenarioData> &scenarios)
+{
+    const ExportedCells &exported = exportedCells();
+    const QList<Column> &ours = columns();
+    qsizetype at = 0;
+    // A line break: CR LF, CR or LF, as the reader takes them; false at the end of the text.
+    const auto takeLineBreak = [&text, &at] {
+        if (at >= text.size())
+            return false;
+        if (text[at] == '\r') {
+            ++at;
+            if (at < text.size() && text[at] == '\n')
+                ++at;
+            return true;
+        }
+        if (text[at] == '\n') {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    if (!exported.isUsable() || !text.startsWith(exported.header()))
+        return std::nullopt;
+    at = exported.header().size();
+    if (at < text.size() && !takeLineBreak())
+        return std::nullopt;
+
+    CsvSeparators separators(text.data(), text.size());
+    // The cell from at on, which ends at a separator that is no quote; at is moved onto that.
+    // Every byte that is no separator lies in a cell as export writes it, which is UTF-8, or in
+    // one that this reads; so a text checked cell by cell is UTF-8 throughout.
+    const auto cellAt = [&text, &at, &separators, wellFormed]() -> std::optional<QByteArrayView> {
+        const qsizetype end = separators.next(at);
+        if (end < text.size() && text[end] == '"')
+            return std::nullopt;
+        const QByteArrayView cell = text.sliced(at, end - at);
+        if (!wellFormed && !cell.isValidUtf8())
+            return std::nullopt;
+        at = end;
+        return cell;
+    };
+
+    RosterImport result;
+    NameCells names;
+    QList<ScenarioData> rosters(scenarios.size());
+    // Most files hold each scenario whole.
+    for (qsizetype s = 0; s < scenarios.size(); ++s) {
+        const qsizetype officers = scenarios.at(s).NameData.size();
+        rosters[s].AppData.reserve(officers);
+        rosters[s].PrsData.reserve(officers);
+        rosters[s].NameData.reserve(officers);
+    }
+    QList<qsizetype> overflowRow(scenarios.size(), 0);
+    qsizetype cells = ours.size();
+    qsizetype rowNumber = 1;
+    while (at < text.size()) {
+        ++rowNumber;
+        // An empty line is a row of one empty cell, which the import passes over.
+        if (takeLineBreak()) {
+            ++cells;
+            continue;
+        }
+        cells += ours.size();
+        if (cells > maxCsvCells)
+            return std::nullopt;
+
+        const std::optional<QByteArrayView> scenarioCell = cellAt();
+        if (!scenarioCell || at >= text.size() || text[at] != ',')
+            return std::nullopt;
+        ++at;
+        const qint32 scenarioNumber = plainDigits(*scenarioCell);
+        if (scenarioNumber < 1 || scenarioNumber > scenarios.size())
+            return std::nullopt;
+        const qsizetype s = scenarioNumber - 1;
+        const ScenarioData &scenario = scenarios.at(s);
+        const std::optional<QByteArrayView> numberCell = cellAt();
+        if (!numberCell || at >= text.size() || text[at] != ',')
+            return std::nullopt;
+        ++at;
+        const qint32 number = numberCell->isEmpty() ? 0 : plainDigits(*numberCell);
+        if (number < 0)
+            return std::nullopt;
+        const OfficerDetail base = number >= 1 && number <= scenario.NameData.size()
+            ? officerAt(scenario, number - 1)
+            : registeredOfficer();
+
+        RowFaults rowFaults(rowNumber, result.faults);
+        // Most rows change nothing, and their officer is the stored one.
+        std::optional<OfficerDetail> officer;
+        const RecordBytes baseBytes = bytesOf(base);
+        const qsizetype last = ours.size() - 1;
+        // A cell that is not as exported: split off, and read as importRoster reads it.
+        const auto readChanged = [&](qsizetype c) {
+            const std::optional<QByteArrayView> cell = cellAt();
+            if (!cell)
+                return false;
+            // Every cell but the last is followed by a comma, the last by the row's end.
+            if (c < last ? (at >= text.size() || text[at] != ',')
+                         : (at < text.size() && text[at] == ','))
+                return false;
+            if (c < last)
+                ++at;
+            const Column &column = ours.at(c);
+            if (!cell->isEmpty() && !unchanged(column, *cell, base, baseBytes, names)) {
+                if (!officer)
+                    officer = base;
+                readCell(column, *cell, base, *officer, rowFaults);
+            }
+            return true;
+        };
+        // A name part with a separator is written quoted, which the split file reads.
+        const QByteArray &surname = names.surnameCell(base.NameData);
+        if (!(!containsSeparator(surname) && exported.take(text, at, surname)) && !readChanged(2))
+            return std::nullopt;
+        const QByteArray &givenName = names.givenNameCell(base.NameData);
+        if (!(!containsSeparator(givenName) && exported.take(text, at, givenName))
+            && !readChanged(3))
+            return std::nullopt;
+        for (const ExportedCells::FieldStep &step : exported.steps()) {
+            if (ExportedCells::takeStep(text, at, step, baseBytes))
+                continue;
+            for (qsizetype c = step.from; c < step.to; ++c) {
+                if (!exported.takeField(text, at, c, base, baseBytes) && !readChanged(c))
+                    return std::nullopt;
+            }
+        }
+        if (!takeHidden(text, at, baseBytes) && !readChanged(last))
+            return std::nullopt;
+        if (at < text.size() && !takeLineBreak())
+            return std::nullopt;
+
+        ScenarioData &roster = rosters[s];
+        appendOfficer(roster, officer ? *officer : base);
+        if (roster.NameData.size() == maxOfficers + 1)
+            overflowRow[s] = rowNumber;
+    }
+    return finishImport(std::move(result), std::move(rosters), overflowRow, scenarios);
+}
+
+} // namespace
+
+RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scenarios)
+{
+    return importRows(table, scenarios, CellCheck::ChangedOnly);
+}
+
+RosterImport importRosterCellByCell(const CsvTable &table, const QList<ScenarioData> &scenarios)
+{
+    return importRows(table, scenarios, CellCheck::EveryCell);
+}
+
+std::optional<RosterImport> importRosterFile(
+    const QByteArray &bytes, const QList<ScenarioData> &scenarios)
+{
+    if (bytes.size() > maxCsvBytes)
+        return std::nullopt;
+    constexpr QByteArrayView utf8Bom("\xEF\xBB\xBF");
+    const QByteArrayView body
+        = bytes.startsWith(utf8Bom) ? QByteArrayView(bytes).sliced(utf8Bom.size()) : bytes;
+    return importExportedText(body, false, scenarios);
+}
+
+std::optional<RosterImport> importRosterText(
+    const CsvText &text, const QList<ScenarioData> &scenarios)
+{
+    return importExportedText(QByteArrayView(text.text).sliced(text.from), true, scenarios);
 }

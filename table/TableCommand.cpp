@@ -192,21 +192,41 @@ int runImport(const QCommandLineParser &parser, const Options &options,
         return refused(output,
             QStringLiteral("CSV ファイル %1 を読み込めません。(%2)")
                 .arg(QDir::toNativeSeparators(csvPath), file.errorString()));
-    const std::variant<CsvTable, CsvError> read = readCsv(bytes);
-    if (const CsvError *failure = std::get_if<CsvError>(&read)) {
-        if (failure->line > 0)
+    const auto csvRefused = [&](const CsvError &failure) {
+        if (failure.line > 0)
             return refused(output,
                 QStringLiteral("%1 の %2 行目: %3")
                     .arg(QDir::toNativeSeparators(csvPath))
-                    .arg(failure->line)
-                    .arg(failure->reason));
+                    .arg(failure.line)
+                    .arg(failure.reason));
         return refused(output,
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(csvPath), failure->reason));
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(csvPath), failure.reason));
+    };
+    // Most files are read where their cells lie, which needs the stored officers; what is wrong
+    // with a file is still told before what is wrong with the archive, since a file read that way
+    // decodes and splits without fault.
+    const std::optional<QString> loadFailure = loadArchive(archivePath);
+    std::optional<RosterImport> read;
+    if (!loadFailure)
+        read = importRosterFile(bytes, GVar_Scenario);
+    if (!read) {
+        std::variant<CsvText, CsvError> decoded = decodeCsvText(bytes);
+        if (const CsvError *failure = std::get_if<CsvError>(&decoded))
+            return csvRefused(*failure);
+        CsvText &text = std::get<CsvText>(decoded);
+        if (!loadFailure && text.converted)
+            read = importRosterText(text, GVar_Scenario);
+        if (!read) {
+            const std::variant<CsvTable, CsvError> table
+                = parseCsv(std::move(text.text), text.from);
+            if (const CsvError *failure = std::get_if<CsvError>(&table))
+                return csvRefused(*failure);
+            if (loadFailure)
+                return refused(output, *loadFailure);
+            read = importRoster(std::get<CsvTable>(table), GVar_Scenario);
+        }
     }
-
-    if (const std::optional<QString> failure = loadArchive(archivePath))
-        return refused(output, *failure);
-    const RosterImport imported = importRoster(std::get<CsvTable>(read), GVar_Scenario);
+    const RosterImport &imported = *read;
     if (!imported.faults.isEmpty()) {
         QString report;
         for (const TableFault &fault : imported.faults) {

@@ -60,6 +60,8 @@ private slots:
     void twoByteFieldsByteOrder();
     void teppouCodeFiveCrossesTheByteBoundary();
     void readThenWriteKeepsEveryByte();
+    void officerRecordIsABlockOfOne_data();
+    void officerRecordIsABlockOfOne();
     void writingTouchesOnlyTheOfficersBytes();
     void writingAnOutOfRangeMemberFails();
     void procedureNamesAfterEachHelper();
@@ -381,6 +383,44 @@ void TestRecords::procedureNamesAfterEachHelper()
     // A read that fails names the procedure entered last, not the block reader.
     QVERIFY(!errorOf([] { Fnc_ReadDetail(QByteArray(105, '\0'), 0); }).isNull());
     QCOMPARE(QString::fromLatin1(GVar_ProcName), QStringLiteral("GFnc_GetDword"));
+}
+
+void TestRecords::officerRecordIsABlockOfOne_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("as read") << QString();
+    QTest::newRow("a word past 65535") << u"high"_qs;
+    QTest::newRow("a negative word") << u"negative"_qs;
+}
+
+// The record on its own holds what a block of that one officer holds, and refuses what that
+// block refuses, with the same error.
+void TestRecords::officerRecordIsABlockOfOne()
+{
+    QFETCH(QString, change);
+    QRandomGenerator random(15);
+    for (int round = 0; round < 20; ++round) {
+        QByteArray block(70, Qt::Uninitialized);
+        for (char &byte : block)
+            byte = char(random.bounded(256));
+        OfficerDetail detail = Fnc_ReadDetail(block, 0);
+        if (change == u"high")
+            detail.PrsData.Oyagao = 65536;
+        else if (change == u"negative")
+            detail.NameData.Mei2 = -1;
+        QByteArray written(70, '\0');
+        const QString blockError = errorOf([&] { Sub_PutDetail(written, detail, 0); });
+        const QByteArray blockProc(GVar_ProcName);
+        OfficerRecord record {};
+        const QString recordError = errorOf([&] { record = officerRecord(detail); });
+        QCOMPARE(recordError, blockError);
+        if (!blockError.isEmpty())
+            QCOMPARE(QByteArray(GVar_ProcName), blockProc);
+        if (blockError.isEmpty())
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(record.data()), 70), written);
+        else
+            QCOMPARE(blockError, RuntimeError::overflow().description());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

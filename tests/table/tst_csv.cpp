@@ -1,6 +1,7 @@
 #include "platform/Cp932.h"
 #include "table/Csv.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 namespace {
@@ -31,6 +32,8 @@ private slots:
     void writtenRowsReadBack();
     void guardsFormulaCells_data();
     void guardsFormulaCells();
+    void utf8AsTheStrictDecoderTakesIt_data();
+    void utf8AsTheStrictDecoderTakesIt();
 };
 
 void TestCsv::reads_data()
@@ -56,6 +59,9 @@ void TestCsv::reads_data()
     QTest::newRow("a second mark is a character") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
                                                                 "a\r\n")
                                                   << Rows {{u"\uFEFFa"_qs}};
+    QTest::newRow("marks at the start of a cell are characters") << QByteArray(
+        "a,\xEF\xBB\xBF\xEF\xBB\xBF"
+        "b\r\n") << Rows {{u"a"_qs, u"\uFEFF\uFEFFb"_qs}};
     QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << Rows {};
     QTest::newRow("empty line inside and at the end")
         << QByteArray("a\r\n\r\nb\r\n\r\n") << Rows {{u"a"_qs}, {u""_qs}, {u"b"_qs}, {u""_qs}};
@@ -192,6 +198,36 @@ void TestCsv::guardsFormulaCells()
     QFETCH(QString, guarded);
     QCOMPARE(guardedCell(text), guarded);
     QCOMPARE(unguardedCell(guarded), text);
+}
+
+void TestCsv::utf8AsTheStrictDecoderTakesIt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("plain") << QByteArray("a,\xE5\xA7\x93");
+    QTest::newRow("overlong two bytes") << QByteArray("a,\xC0\x80");
+    QTest::newRow("overlong three bytes") << QByteArray("a,\xE0\x80\xAF");
+    QTest::newRow("surrogate") << QByteArray("a,\xED\xA0\x80");
+    QTest::newRow("last code point") << QByteArray("a,\xF4\x8F\xBF\xBF");
+    QTest::newRow("past the last code point") << QByteArray("a,\xF4\x90\x80\x80");
+    QTest::newRow("noncharacter") << QByteArray("a,\xEF\xBF\xBE");
+    QTest::newRow("lone continuation byte") << QByteArray("a,\x80");
+    QTest::newRow("cut short at the end") << QByteArray("a,\xE5\xA7");
+    QTest::newRow("cut short before a comma") << QByteArray("\xE5\xA7,a");
+    QTest::newRow("five-byte form") << QByteArray("a,\xF8\x88\x80\x80\x80");
+}
+
+// A file with a mark is read when the strict decoder reads it whole, and refused when it does
+// not; a character cut short at the end is refused too, not dropped.
+void TestCsv::utf8AsTheStrictDecoderTakesIt()
+{
+    QFETCH(QByteArray, bytes);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    const auto result = readCsv("\xEF\xBB\xBF" + bytes);
+    QCOMPARE(std::holds_alternative<CsvTable>(result), !decoder.hasError());
+    if (const CsvTable *table = std::get_if<CsvTable>(&result))
+        QCOMPARE(table->rows(), (Rows {text.split(u',')}));
 }
 
 QTEST_GUILESS_MAIN(TestCsv)
