@@ -1,6 +1,7 @@
 #include "platform/Cp932.h"
 #include "scenario/OfficerBlock.h"
 #include "table/Csv.h"
+#include "table/InPlaceImport.h"
 #include "table/RosterTable.h"
 
 #include <QRandomGenerator>
