@@ -3,6 +3,7 @@
 #include "roster/RegisterDelete.h"
 #include "table/RosterColumns.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -13,29 +14,63 @@ using namespace RosterColumns;
 
 namespace {
 
-// The cells export writes for an officer, compared where they lie in a file's text. Each check
-// only says whether the bytes at a place are that cell followed by a separator: a cell that is
-// not goes the full way.
+bool isSeparator(char c)
+{
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+}
+
+bool containsSeparator(QByteArrayView cell)
+{
+    return std::any_of(cell.begin(), cell.end(), isSeparator);
+}
+
+// How many bytes at the start of a and b are equal, of the first size.
+qsizetype sameBytes(const char *a, const char *b, qsizetype size)
+{
+    qsizetype k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; k + 8 <= size; k += 8) {
+            quint64 x = 0;
+            quint64 y = 0;
+            std::memcpy(&x, a + k, sizeof x);
+            std::memcpy(&y, b + k, sizeof y);
+            if (x != y)
+                return k + std::countr_zero(x ^ y) / 8;
+        }
+    }
+    while (k < size && a[k] == b[k])
+        ++k;
+    return k;
+}
+
+// What export writes for an officer's field and hidden cells, written out for each row so that
+// the row's bytes in a file are compared with it in one go. The fields that share a byte of the
+// record are looked up together, from a table of that byte's 256 values.
 class ExportedCells
 {
 public:
-    // A short cell and its comma as two words, zeros after them, so that they are compared with
-    // a file's bytes in two steps rather than byte by byte.
+    // A short cell and its comma in 16 bytes: appended to a row with one copy of all 16, the
+    // next cell then written over what lies past its size.
     struct Piece
     {
-        std::array<quint64, 2> words {};
-        std::array<quint64, 2> masks {}; // the bytes of words that count
-        qsizetype size = 0; // with the comma
+        std::array<char, 15> bytes {};
+        quint8 size = 0; // with the comma
     };
+    static_assert(sizeof(Piece) == 16);
 
     ExportedCells()
     {
         for (qint32 value = 0; value < qint32(m_digits.size()); ++value)
             m_digits[size_t(value)] = digitsOf(value);
+        bool separated = true;
         for (const Column &column : columns()) {
             FieldPlan plan;
             plan.column = &column;
             for (const QByteArray &item : column.cells) {
+                separated = separated && !containsSeparator(item);
+                m_rowCapacity += column.kind == ColumnKind::Field
+                    ? std::max<qsizetype>(0, item.size() + 1 - qsizetype(sizeof(Piece)))
+                    : 0;
                 const std::optional<Piece> piece = pieceOf(item);
                 if (!piece) {
                     plan.pieces.clear();
@@ -83,7 +118,16 @@ public:
             c = step.to;
             m_steps.append(std::move(step));
         }
-        m_usable = list.size() > m_fieldsFrom
+        for (const qsizetype k : hiddenOffsets())
+            m_hidden.append({quint8(k), quint8(~shownMask()[k])});
+        for (int byte = 0; byte < 256; ++byte)
+            m_hexPairs[size_t(byte)] = {hexDigits[byte >> 4], hexDigits[byte & 0xF]};
+        // A whole piece for each field, the longer items beyond it, the hidden cell, and room for
+        // the last piece's copy of 16 bytes.
+        m_rowCapacity += (m_fieldsTo - m_fieldsFrom) * qsizetype(sizeof(Piece))
+            + hiddenPrefix.size() + 2 * m_hidden.size() + qsizetype(sizeof(Piece));
+        // The cell that differs is found by counting commas, so no cell may hold one.
+        m_usable = separated && list.size() > m_fieldsFrom
             && list.at(scenarioColumn).kind == ColumnKind::Scenario
             && list.at(numberColumn).kind == ColumnKind::Number
             && list.at(2).kind == ColumnKind::Surname && list.at(3).kind == ColumnKind::GivenName
@@ -100,48 +144,33 @@ public:
     const QByteArray &header() const { return m_header; }
     bool isUsable() const { return m_usable; }
 
-    // Field columns that follow each other, and when all of them are read from one byte of the
-    // record alone, what export writes for them together for each value of that byte.
-    struct FieldStep
-    {
-        qsizetype from;
-        qsizetype to;
-        quint8 byte;
-        QList<Piece> pieces; // by the byte's value; empty where one would be too long
-    };
-    const QList<FieldStep> &steps() const { return m_steps; }
-
-    // Whether text at `at` is what export writes for a step's columns, each with its comma.
-    static bool takeStep(
-        QByteArrayView text, qsizetype &at, const FieldStep &step, const RecordBytes &bytes)
-    {
-        return !step.pieces.isEmpty() && take(text, at, step.pieces[bytes[step.byte]]);
-    }
     // The field columns, from and to (past the last).
     qsizetype fieldsFrom() const { return m_fieldsFrom; }
     qsizetype fieldsTo() const { return m_fieldsTo; }
 
-    // Whether text at `at` is what export writes in field column c for an officer, and a comma;
-    // at is moved past both if so.
-    bool takeField(QByteArrayView text, qsizetype &at, qsizetype c, const OfficerDetail &officer,
-        const RecordBytes &bytes) const
+    // The bytes that writeRow may write.
+    qsizetype rowCapacity() const { return m_rowCapacity; }
+
+    // Writes what export writes from the first field column to the hidden one for an officer,
+    // every cell but the last followed by its comma; gives how many bytes that is.
+    qsizetype writeRow(char *row, const OfficerDetail &officer, const RecordBytes &bytes) const
     {
-        const FieldPlan &plan = m_plans[c];
-        qint32 value = 0;
-        if (plan.direct) {
-            const Bits &first = plan.runs[0];
-            value = ((bytes[first.byte] >> first.shift) & first.mask) << first.valueShift;
-            if (plan.runs[1].mask != 0) {
-                const Bits &second = plan.runs[1];
-                value |= ((bytes[second.byte] >> second.shift) & second.mask) << second.valueShift;
+        char *out = row;
+        for (const FieldStep &step : m_steps) {
+            if (!step.pieces.isEmpty()) {
+                put(out, step.pieces[bytes[step.byte]]);
+                continue;
             }
-            value += plan.offset;
-        } else {
-            value = plan.column->valueOf(officer, bytes);
+            for (qsizetype c = step.from; c < step.to; ++c)
+                writeField(out, m_plans[c], officer, bytes);
         }
-        if (quint32(value) < quint32(plan.tableSize))
-            return take(text, at, plan.table[value]);
-        return takeOther(text, at, plan, value);
+        std::memcpy(out, hiddenPrefix.data(), size_t(hiddenPrefix.size()));
+        out += hiddenPrefix.size();
+        for (const HiddenByte &hidden : m_hidden) {
+            std::memcpy(out, m_hexPairs[bytes[hidden.offset] & hidden.bits].data(), 2);
+            out += 2;
+        }
+        return out - row;
     }
 
     // Whether text at `at` is cell and a comma.
@@ -156,16 +185,15 @@ public:
     }
 
 private:
-    // Longer cells (none of the letters, items or numbers) are compared by take(cell).
+    // Longer cells (none of the letters, items or numbers) are written whole.
     static std::optional<Piece> pieceOf(QByteArrayView cell)
     {
         Piece piece;
-        if (cell.size() + 1 > qsizetype(sizeof piece.words))
+        if (cell.size() + 1 > qsizetype(piece.bytes.size()))
             return std::nullopt;
-        std::memcpy(piece.words.data(), cell.data(), size_t(cell.size()));
-        reinterpret_cast<char *>(piece.words.data())[cell.size()] = ',';
-        piece.size = cell.size() + 1;
-        std::memset(piece.masks.data(), 0xFF, size_t(piece.size));
+        std::memcpy(piece.bytes.data(), cell.data(), size_t(cell.size()));
+        piece.bytes[size_t(cell.size())] = ',';
+        piece.size = quint8(cell.size() + 1);
         return piece;
     }
 
@@ -176,25 +204,10 @@ private:
         return *pieceOf(QByteArrayView(digits, end - digits));
     }
 
-    Q_ALWAYS_INLINE static bool take(QByteArrayView text, qsizetype &at, const Piece &piece)
+    Q_ALWAYS_INLINE static void put(char *&out, const Piece &piece)
     {
-        if constexpr (std::endian::native == std::endian::little) {
-            if (text.size() - at >= qsizetype(sizeof piece.words)) {
-                std::array<quint64, 2> read {};
-                std::memcpy(read.data(), text.data() + at, sizeof read);
-                if ((((read[0] ^ piece.words[0]) & piece.masks[0])
-                        | ((read[1] ^ piece.words[1]) & piece.masks[1]))
-                    != 0)
-                    return false;
-                at += piece.size;
-                return true;
-            }
-        }
-        const QByteArrayView cell(reinterpret_cast<const char *>(piece.words.data()), piece.size);
-        if (!text.sliced(at).startsWith(cell))
-            return false;
-        at += piece.size;
-        return true;
+        std::memcpy(out, &piece, sizeof piece);
+        out += piece.size;
     }
 
     // A run of bits of a record as FieldReader finds it; a mask of 0 for a run a field lacks.
@@ -217,6 +230,53 @@ private:
         const Piece *table = nullptr;
         qint32 tableSize = 0;
     };
+
+    // Field columns that follow each other, and when all of them are read from one byte of the
+    // record alone, what export writes for them together for each value of that byte.
+    struct FieldStep
+    {
+        qsizetype from;
+        qsizetype to;
+        quint8 byte;
+        QList<Piece> pieces; // by the byte's value; empty where one would be too long
+    };
+
+    struct HiddenByte
+    {
+        quint8 offset;
+        quint8 bits; // the bits no other column shows
+    };
+
+    void writeField(char *&out, const FieldPlan &plan, const OfficerDetail &officer,
+        const RecordBytes &bytes) const
+    {
+        qint32 value = 0;
+        if (plan.direct) {
+            const Bits &first = plan.runs[0];
+            value = ((bytes[first.byte] >> first.shift) & first.mask) << first.valueShift;
+            if (plan.runs[1].mask != 0) {
+                const Bits &second = plan.runs[1];
+                value |= ((bytes[second.byte] >> second.shift) & second.mask) << second.valueShift;
+            }
+            value += plan.offset;
+        } else {
+            value = plan.column->valueOf(officer, bytes);
+        }
+        if (quint32(value) < quint32(plan.tableSize)) {
+            put(out, plan.table[value]);
+        } else if (value >= 0 && value < plan.column->cells.size()) {
+            // A long item, which the row's capacity has room for.
+            const QByteArray &item = plan.column->cells.at(value);
+            std::memcpy(out, item.constData(), size_t(item.size()));
+            out += item.size();
+            *out++ = ',';
+        } else {
+            // A code with no item, or a number beyond the table (a code of 65535 for none, a face
+            // number): at most eleven characters, which a piece has room for.
+            out = std::to_chars(out, out + sizeof(Piece), value).ptr;
+            *out++ = ',';
+        }
+    }
 
     // The byte that column c is read from alone, if it is.
     std::optional<quint8> byteOf(qsizetype c) const
@@ -254,24 +314,15 @@ private:
         return pieces;
     }
 
-    // A value that the table of its field lacks: a long item, a code with none, a large number.
-    bool takeOther(QByteArrayView text, qsizetype &at, const FieldPlan &plan, qint32 value) const
-    {
-        if (value < 0)
-            return false;
-        if (value < plan.column->cells.size())
-            return take(text, at, QByteArrayView(plan.column->cells.at(value)));
-        if (value < qint32(m_digits.size()))
-            return take(text, at, m_digits[size_t(value)]);
-        return take(text, at, digitsOf(value));
-    }
-
     std::array<Piece, 2048> m_digits {}; // the values most fields hold
     QList<FieldPlan> m_plans; // by column
     QList<FieldStep> m_steps;
+    QList<HiddenByte> m_hidden;
+    std::array<std::array<char, 2>, 256> m_hexPairs {};
     QByteArray m_header;
     qsizetype m_fieldsFrom = 0;
     qsizetype m_fieldsTo = 0;
+    qsizetype m_rowCapacity = 0;
     bool m_usable = false;
 };
 
@@ -279,30 +330,6 @@ const ExportedCells &exportedCells()
 {
     static const ExportedCells cells;
     return cells;
-}
-
-bool containsSeparator(QByteArrayView cell)
-{
-    for (const char c : cell) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n')
-            return true;
-    }
-    return false;
-}
-
-// Whether text at `at` is hiddenText(bytes) followed by a line break or the end; at is moved
-// past the cell if so.
-bool takeHidden(QByteArrayView text, qsizetype &at, const RecordBytes &bytes)
-{
-    const QList<qsizetype> &offsets = hiddenOffsets();
-    const qsizetype size = hiddenPrefix.size() + 2 * offsets.size();
-    if (text.size() - at < size
-        || (text.size() - at > size && text[at + size] != '\r' && text[at + size] != '\n'))
-        return false;
-    if (!isHiddenText(text.sliced(at, size), bytes))
-        return false;
-    at += size;
-    return true;
 }
 
 // Reads a file's rows where they lie in its text, for a file whose header is export's. Anything
@@ -350,6 +377,23 @@ std::optional<RosterImport> importExportedText(
         at = end;
         return cell;
     };
+    // A scenario or number cell as export writes it, plain digits, and its comma: its value, 0
+    // for an empty cell, -1 for any other (which the split file reads otherwise or refuses).
+    const auto takeDigits = [&text, &at]() -> qint32 {
+        qint32 value = 0;
+        qsizetype k = at;
+        // Nine digits at most, as plainDigits reads them; a tenth makes the cell another.
+        for (; k < text.size() && k - at < 9; ++k) {
+            const unsigned digit = unsigned(quint8(text[k])) - '0';
+            if (digit > 9)
+                break;
+            value = 10 * value + qint32(digit);
+        }
+        if (k >= text.size() || text[k] != ',')
+            return -1;
+        at = k + 1;
+        return value;
+    };
 
     RosterImport result;
     NameCells names;
@@ -362,6 +406,8 @@ std::optional<RosterImport> importExportedText(
         rosters[s].NameData.reserve(officers);
     }
     QList<qsizetype> overflowRow(scenarios.size(), 0);
+    QByteArray expectedRow(exported.rowCapacity(), Qt::Uninitialized);
+    char *const expected = expectedRow.data();
     qsizetype cells = ours.size();
     qsizetype rowNumber = 1;
     while (at < text.size()) {
@@ -375,20 +421,12 @@ std::optional<RosterImport> importExportedText(
         if (cells > maxCsvCells)
             return std::nullopt;
 
-        const std::optional<QByteArrayView> scenarioCell = cellAt();
-        if (!scenarioCell || at >= text.size() || text[at] != ',')
-            return std::nullopt;
-        ++at;
-        const qint32 scenarioNumber = plainDigits(*scenarioCell);
+        const qint32 scenarioNumber = takeDigits();
         if (scenarioNumber < 1 || scenarioNumber > scenarios.size())
             return std::nullopt;
         const qsizetype s = scenarioNumber - 1;
         const ScenarioData &scenario = scenarios.at(s);
-        const std::optional<QByteArrayView> numberCell = cellAt();
-        if (!numberCell || at >= text.size() || text[at] != ',')
-            return std::nullopt;
-        ++at;
-        const qint32 number = numberCell->isEmpty() ? 0 : plainDigits(*numberCell);
+        const qint32 number = takeDigits();
         if (number < 0)
             return std::nullopt;
         const OfficerDetail base = number >= 1 && number <= scenario.NameData.size()
@@ -421,22 +459,47 @@ std::optional<RosterImport> importExportedText(
         };
         // A name part with a separator is written quoted, which the split file reads.
         const QByteArray &surname = names.surnameCell(base.NameData);
-        if (!(!containsSeparator(surname) && exported.take(text, at, surname)) && !readChanged(2))
+        if (!(!containsSeparator(surname) && ExportedCells::take(text, at, surname))
+            && !readChanged(2))
             return std::nullopt;
         const QByteArray &givenName = names.givenNameCell(base.NameData);
-        if (!(!containsSeparator(givenName) && exported.take(text, at, givenName))
+        if (!(!containsSeparator(givenName) && ExportedCells::take(text, at, givenName))
             && !readChanged(3))
             return std::nullopt;
-        for (const ExportedCells::FieldStep &step : exported.steps()) {
-            if (ExportedCells::takeStep(text, at, step, baseBytes))
-                continue;
-            for (qsizetype c = step.from; c < step.to; ++c) {
-                if (!exported.takeField(text, at, c, base, baseBytes) && !readChanged(c))
-                    return std::nullopt;
+
+        // The rest of the row against what export writes for it, as far as the two agree; the
+        // cell that holds the first difference (in its bytes, its comma or the row's end) is read,
+        // and the comparison goes on from the next cell. No cell that export writes holds a
+        // comma, so the commas before a difference count the cells before it.
+        const qsizetype rowSize = exported.writeRow(expected, base, baseBytes);
+        const char *const rowEnd = expected + rowSize;
+        qsizetype from = 0; // where in expected the cells still to compare start
+        qsizetype column = exported.fieldsFrom();
+        for (;;) {
+            const qsizetype left = rowSize - from;
+            const qsizetype textLeft = text.size() - at;
+            const char *const compared = text.data() + at;
+            qsizetype same = left;
+            if (textLeft < left || std::memcmp(compared, expected + from, size_t(left)) != 0)
+                same = sameBytes(compared, expected + from, std::min(left, textLeft));
+            else if (textLeft == left || compared[left] == '\r' || compared[left] == '\n') {
+                at += left;
+                break;
             }
+            const char *const agreed = expected + from;
+            const qsizetype commas = std::count(agreed, agreed + same, ',');
+            const char *const lastComma = std::find(
+                std::make_reverse_iterator(agreed + same), std::make_reverse_iterator(agreed), ',')
+                                              .base();
+            const qsizetype c = column + commas;
+            at += lastComma - agreed;
+            if (!readChanged(c))
+                return std::nullopt;
+            if (c == last)
+                break;
+            from = std::find(agreed + same, rowEnd, ',') - expected + 1;
+            column = c + 1;
         }
-        if (!takeHidden(text, at, baseBytes) && !readChanged(last))
-            return std::nullopt;
         if (at < text.size() && !takeLineBreak())
             return std::nullopt;
 
