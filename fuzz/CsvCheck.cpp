@@ -2,6 +2,7 @@
 
 #include "scenario/OfficerBlock.h"
 #include "table/Csv.h"
+#include "table/InPlaceImport.h"
 #include "table/RosterTable.h"
 
 #include <QRandomGenerator>

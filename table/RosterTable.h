@@ -47,15 +47,3 @@ RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scen
 // typed it, which keeps the stored bytes where it says what they say. The same roster and faults
 // as importRoster, by a longer way; the reference that fuzzing holds the quick one to.
 RosterImport importRosterCellByCell(const CsvTable &table, const QList<ScenarioData> &scenarios);
-
-// importRoster straight from a file's bytes as read, for a file whose header is the one export
-// writes: a cell is recognised where it lies, and the file is never decoded or split into cells
-// first. nullopt for a file that it leaves to readCsv and importRoster (one with a byte that is
-// no UTF-8, a quote, a row of another width, a row that they place otherwise or refuse as a
-// whole); a result it gives is the one those give.
-std::optional<RosterImport> importRosterFile(
-    const QByteArray &bytes, const QList<ScenarioData> &scenarios);
-
-// The same for a text that decodeCsvText gave (a file converted from code page 932).
-std::optional<RosterImport> importRosterText(
-    const CsvText &text, const QList<ScenarioData> &scenarios);

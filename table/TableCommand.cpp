@@ -4,6 +4,7 @@
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "table/Csv.h"
+#include "table/InPlaceImport.h"
 #include "table/RosterTable.h"
 #include "table/TableArchive.h"
 

@@ -1,6 +1,7 @@
 #include "platform/Cp932.h"
 #include "scenario/OfficerBlock.h"
 #include "table/Csv.h"
+#include "table/InPlaceImport.h"
 #include "table/RosterTable.h"
 
 #include <QRandomGenerator>
@@ -675,6 +676,33 @@ void TestRosterTable::readInPlaceAsWhenSplit_data()
     // Codes that decode to text which encodes to other codes: kept as they are.
     QTest::newRow("a name whose codes do not come back")
         << u"odd name"_qs << set(1, u"登場年"_qs, u"1501"_qs) << true;
+    // A row's cells after the first difference are compared from the next cell on.
+    QTest::newRow("two changed cells side by side") << plain << editRows([](Rows &rows) {
+        rows[2][columnOf(rows, u"登場年"_qs)] = u"1503"_qs;
+        rows[2][columnOf(rows, u"登場年"_qs) + 1] = u"7"_qs;
+    }) << true;
+    QTest::newRow("the first field and the last changed") << plain << editRows([](Rows &rows) {
+        rows[3][columnOf(rows, u"登場年"_qs)] = u"1510"_qs;
+        rows[3][rows[3].size() - 2] = u"1"_qs;
+    }) << true;
+    QTest::newRow("a cell longer than exported")
+        << plain << set(1, u"登場年"_qs, u"15000"_qs) << true;
+    QTest::newRow("a cell shorter than exported")
+        << plain << set(1, u"登場年"_qs, u"150"_qs) << true;
+    QTest::newRow("a cell emptied") << plain << set(2, u"政才"_qs, QString()) << true;
+    QTest::newRow("more after the hidden bytes")
+        << plain << editRows([](Rows &rows) { rows[1].last() += u"0"_qs; }) << true;
+    QTest::newRow("the hidden bytes cut short")
+        << plain << editRows([](Rows &rows) { rows[1].last().chop(1); }) << true;
+    QTest::newRow("the file ends inside a row") << plain << Edit([](const Rows &rows) {
+        QByteArray csv = writeCsv(rows);
+        csv.chop(40);
+        return csv;
+    }) << false;
+    QTest::newRow("a number of ten digits")
+        << plain << set(2, u"番号"_qs, u"1000000001"_qs) << false;
+    QTest::newRow("codes beyond the table of numbers, one changed")
+        << u"large codes"_qs << set(2, u"内応先"_qs, u"2"_qs) << true;
     QTest::newRow("random bytes as exported") << u"random"_qs << editRows([](Rows &) {}) << false;
     QTest::newRow("random bytes, rows reordered")
         << u"random"_qs << editRows([](Rows &rows) { std::swap(rows[1], rows[7]); }) << false;
@@ -688,6 +716,17 @@ void TestRosterTable::readInPlaceAsWhenSplit()
     QFETCH(Edit, edit);
     QFETCH(bool, inPlace);
     QList<ScenarioData> scenarios = roster == u"random" ? sixScenarios() : plainScenarios();
+    if (roster == u"large codes") {
+        // Values that export writes as numbers past any table of them.
+        Rows rows = exportRoster(scenarios);
+        for (qsizetype r = 1; r < rows.size(); ++r) {
+            rows[r][columnOf(rows, u"内応先"_qs)] = u"65535"_qs;
+            rows[r][columnOf(rows, u"顔番号"_qs)] = QString::number(2000 + r);
+        }
+        const RosterImport large = importRoster(CsvTable(rows), scenarios);
+        QVERIFY(large.faults.isEmpty());
+        scenarios = large.scenarios;
+    }
     if (roster == u"odd name") {
         // 0x8540 is a pair that code page 932 leaves unassigned.
         scenarios[0].NameData[0].Sei1 = 0x8540;
