@@ -56,13 +56,18 @@ std::optional<QByteArray> GFnc_ReadFile(const QString &path, bool inProgramFolde
     return bytes;
 }
 
+void refuseReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && isReadOnly(info))
+        throw RuntimeError(QStringLiteral("書き込みできません。(読み取り専用のファイルです)"));
+}
+
 void GSub_SaveFile(const QByteArray &bytes, const QString &path, bool inProgramFolder)
 {
     GVar_ProcName = "GSub_SaveFile";
     const QString target = fullPath(path, inProgramFolder);
-    const QFileInfo info(target);
-    if (info.exists() && isReadOnly(info))
-        throw RuntimeError(QStringLiteral("書き込みできません。(読み取り専用のファイルです)"));
+    refuseReadOnly(target);
     QString errorDescription;
     if (!Platform::instance().replaceFile(target, bytes, errorDescription))
         throw RuntimeError(errorDescription);

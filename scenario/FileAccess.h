@@ -13,6 +13,9 @@ QString programFilePath(const QString &fileName);
 // cannot be read, or is empty, throws RuntimeError.
 std::optional<QByteArray> GFnc_ReadFile(const QString &path, bool inProgramFolder);
 
+// Throws RuntimeError for a file that exists and is marked read-only: it may not be replaced.
+void refuseReadOnly(const QString &path);
+
 // Writes bytes as the whole content of path, replacing an existing file only once the new bytes
 // are safely written. A read-only target, or a failed write, throws RuntimeError and leaves the
 // old file as it was.

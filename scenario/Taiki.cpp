@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
+#include "scenario/ArchiveBackup.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
@@ -81,7 +82,10 @@ bool GSub_SaveTaiki()
     // the tables in memory and the old taiki.kvx as they were.
     try {
         const BlockList blocks = Fnc_PutData();
-        GSub_SaveFile(GVar_LS11->EncodeLS11(blocks), archiveFileName, true);
+        const QByteArray archive = GVar_LS11->EncodeLS11(blocks);
+        ArchiveBackup backup(programFilePath(archiveFileName));
+        GSub_SaveFile(archive, archiveFileName, true);
+        backup.keep();
         return true;
     } catch (const std::exception &error) {
         showUnexpectedError(error, GVar_ProcName);

@@ -2,6 +2,7 @@
 
 #include "codec/LS11Error.h"
 #include "platform/RuntimeError.h"
+#include "scenario/ArchiveBackup.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/Taiki.h"
@@ -71,7 +72,10 @@ std::optional<QString> saveArchive(const QString &path)
 {
     GVar_ProcName = "saveArchive";
     try {
-        GSub_SaveFile(codec().EncodeLS11(Fnc_PutData()), path, false);
+        const QByteArray archive = codec().EncodeLS11(Fnc_PutData());
+        ArchiveBackup backup(path);
+        GSub_SaveFile(archive, path, false);
+        backup.keep();
     } catch (const std::exception &error) {
         return unexpected(error);
     }

@@ -50,12 +50,15 @@ public:
     bool replaceFile(
         const QString &path, const QByteArray &bytes, QString &errorDescription) override
     {
-        if (m_killWithin > 0)
+        // The archive's own replacement; the first save also writes the backup beside it.
+        const bool archive = path.endsWith(QStringLiteral("taiki.kvx"));
+        if (archive && m_killWithin > 0)
             killSelfWithin(m_killWithin);
         QElapsedTimer timer;
         timer.start();
         const bool replaced = CorePlatform::replaceFile(path, bytes, errorDescription);
-        std::printf("wrote %lld\n", timer.nsecsElapsed() / 1000);
+        if (archive)
+            std::printf("wrote %lld\n", timer.nsecsElapsed() / 1000);
         return replaced;
     }
 

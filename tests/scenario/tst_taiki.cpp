@@ -90,6 +90,8 @@ private slots:
     void failedWriteKeepsFileAndMemory();
     void encoderFailureShowsOnlyItsOwnMessage();
     void outOfRangeMemberFailsTheSave();
+    void backupKeepsTheArchiveAsItWas_data();
+    void backupKeepsTheArchiveAsItWas();
 };
 
 void TestTaiki::init()
@@ -322,6 +324,8 @@ void TestTaiki::failedWriteKeepsFileAndMemory()
     GVar_Scenario[1].PrsData[5].Seisai = 99;
     const QList<ScenarioData> edited = GVar_Scenario;
     platform.writeFault = fault;
+    // The backup is written first; the fault hits the archive after it.
+    platform.writeFaultFile = archiveName;
 
     QVERIFY(!GSub_SaveTaiki());
     QCOMPARE(platform.endCount, 0);
@@ -376,6 +380,99 @@ void TestTaiki::outOfRangeMemberFailsTheSave()
     QCOMPARE(platform.messages[0].prompt,
         unexpected(RuntimeError::overflow().description(), "GFnc_GetDwordByte"));
     QCOMPARE(platform.readFile(archiveName), archive);
+}
+
+namespace {
+
+enum class SaveTrouble { None, ReadOnly, ArchiveWriteFails, BackupWriteFails, EncoderFails };
+
+const QString backupName = QStringLiteral("taiki.kvx.bak");
+
+} // namespace
+
+void TestTaiki::backupKeepsTheArchiveAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("backupBefore"); // empty: none
+    QTest::addColumn<SaveTrouble>("trouble");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("backupIsArchive"); // else backupBefore, or none when that is empty
+
+    const QByteArray earlier = QByteArrayLiteral("an earlier run's backup");
+    QTest::newRow("the first save keeps the archive as it was")
+        << QByteArray() << SaveTrouble::None << true << true;
+    QTest::newRow("a backup already there stays as it is")
+        << earlier << SaveTrouble::None << true << false;
+    QTest::newRow("nothing written, nothing backed up")
+        << QByteArray() << SaveTrouble::EncoderFails << false << false;
+    QTest::newRow("a read-only archive is refused before any backup")
+        << QByteArray() << SaveTrouble::ReadOnly << false << false;
+    QTest::newRow("a failed archive write takes the new backup away")
+        << QByteArray() << SaveTrouble::ArchiveWriteFails << false << false;
+    QTest::newRow("a failed archive write leaves an older backup")
+        << earlier << SaveTrouble::ArchiveWriteFails << false << false;
+    QTest::newRow("a backup that cannot be written refuses the save")
+        << QByteArray() << SaveTrouble::BackupWriteFails << false << false;
+}
+
+void TestTaiki::backupKeepsTheArchiveAsItWas()
+{
+    QFETCH(QByteArray, backupBefore);
+    QFETCH(SaveTrouble, trouble);
+    QFETCH(bool, saved);
+    QFETCH(bool, backupIsArchive);
+
+    TestPlatform platform;
+    const QByteArray archive = archiveOf(randomBlocks({officerSize * 3, officerSize * 2}));
+    platform.writeFile(archiveName, archive);
+    if (!backupBefore.isEmpty())
+        platform.writeFile(backupName, backupBefore);
+    GSub_ReadTaiki();
+    GVar_Scenario[0].PrsData[1].Seisai ^= 0x55;
+    switch (trouble) {
+    case SaveTrouble::None:
+        break;
+    case SaveTrouble::ReadOnly:
+        QVERIFY(QFile::setPermissions(platform.path(archiveName), QFileDevice::ReadOwner));
+        break;
+    case SaveTrouble::ArchiveWriteFails:
+        platform.writeFault = TestPlatform::WriteFault::NoRoom;
+        platform.writeFaultFile = archiveName;
+        break;
+    case SaveTrouble::BackupWriteFails:
+        platform.writeFault = TestPlatform::WriteFault::CannotCreate;
+        platform.writeFaultFile = backupName;
+        break;
+    case SaveTrouble::EncoderFails:
+        GVar_Scenario[1] = ScenarioData();
+        break;
+    }
+
+    QCOMPARE(GSub_SaveTaiki(), saved);
+    if (!saved) {
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(platform.readFile(archiveName), archive);
+        if (trouble == SaveTrouble::ReadOnly || trouble == SaveTrouble::EncoderFails)
+            QCOMPARE(platform.replacedFiles, QStringList());
+        if (trouble != SaveTrouble::EncoderFails) {
+            const std::optional<TestPlatform::UnexpectedError> error
+                = TestPlatform::unexpectedError(platform.messages[0]);
+            QVERIFY(error);
+            QCOMPARE(error->procName, u"GSub_SaveFile"_qs);
+        }
+    } else {
+        // Later saves, in this run and the next, leave the backup as it is.
+        GVar_Scenario[0].PrsData[2].Seisai ^= 0x55;
+        QVERIFY(GSub_SaveTaiki());
+        GSub_ReadTaiki();
+        GVar_Scenario[0].PrsData[0].Seisai ^= 0x55;
+        QVERIFY(GSub_SaveTaiki());
+        QVERIFY(platform.readFile(archiveName) != archive);
+    }
+    const QByteArray expected = backupIsArchive ? archive : backupBefore;
+    QCOMPARE(QFile::exists(platform.path(backupName)), !expected.isEmpty());
+    QCOMPARE(platform.readFile(backupName), expected);
+    QFile::setPermissions(
+        platform.path(archiveName), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QTEST_GUILESS_MAIN(TestTaiki)

@@ -3,6 +3,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 TestPlatform::TestPlatform()
@@ -48,7 +49,12 @@ QString TestPlatform::programFolder()
 bool TestPlatform::replaceFile(
     const QString &path, const QByteArray &bytes, QString &errorDescription)
 {
-    switch (writeFault) {
+    replacedFiles.append(QFileInfo(path).fileName());
+    const WriteFault fault
+        = writeFaultFile.isEmpty() || QFileInfo(path).fileName() == writeFaultFile
+        ? writeFault
+        : WriteFault::None;
+    switch (fault) {
     case WriteFault::CannotCreate:
         errorDescription = QStringLiteral("ファイルを作成できません。(test)");
         return false;

@@ -77,6 +77,10 @@ public:
     QList<QString> fileDialogFolders;
 
     WriteFault writeFault = WriteFault::None;
+    // The name of the one file the fault hits; empty: every file.
+    QString writeFaultFile;
+    // The name of every file a replacement was asked for, in order, whether or not it succeeded.
+    QStringList replacedFiles;
 
 private:
     QTemporaryDir m_folder;
