@@ -14,6 +14,11 @@ int CorePlatform::messageBox(const QString &prompt, int, const QString &title)
     return 1;
 }
 
+SaveAnswer CorePlatform::askToSave(const QString &, const QString &)
+{
+    return SaveAnswer::Cancel;
+}
+
 std::optional<QString> CorePlatform::inputBox(const QString &, const QString &, const QString &)
 {
     return std::nullopt;

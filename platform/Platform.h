@@ -21,6 +21,9 @@ struct FileDialogAnswer
     QString errorDescription; // for Failed
 };
 
+// What the player answered when asked whether to save changes that would otherwise be lost.
+enum class SaveAnswer { Save, Discard, Cancel };
+
 // Everything the program asks of the operating system beyond reading files: message boxes,
 // dialogs, its own folder, replacing a file and ending at once. The program reaches it through
 // instance(): the CorePlatform, which has no dialogs, until one is installed. The editor installs
@@ -37,6 +40,10 @@ public:
 
     // Modal message box; returns the code of the button that closed it (1 for OK).
     virtual int messageBox(const QString &prompt, int style, const QString &title) = 0;
+
+    // Modal question with a question icon and three buttons, 保存する (save), 保存しない (discard)
+    // and キャンセル (cancel, also Escape).
+    virtual SaveAnswer askToSave(const QString &prompt, const QString &title) = 0;
 
     // Modal one-line input box; nullopt when cancelled.
     virtual std::optional<QString> inputBox(

@@ -8,6 +8,7 @@ class QtPlatform : public CorePlatform
 {
 public:
     int messageBox(const QString &prompt, int style, const QString &title) override;
+    SaveAnswer askToSave(const QString &prompt, const QString &title) override;
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;

@@ -23,6 +23,14 @@ int TestPlatform::messageBox(const QString &prompt, int style, const QString &ti
     return 1;
 }
 
+SaveAnswer TestPlatform::askToSave(const QString &prompt, const QString &title)
+{
+    saveQuestions.append({prompt, 0, title});
+    if (saveAnswers.isEmpty())
+        return SaveAnswer::Cancel;
+    return saveAnswers.dequeue();
+}
+
 std::optional<QString> TestPlatform::inputBox(
     const QString &prompt, const QString &title, const QString &offered)
 {

@@ -45,6 +45,7 @@ public:
     ~TestPlatform() override;
 
     int messageBox(const QString &prompt, int style, const QString &title) override;
+    SaveAnswer askToSave(const QString &prompt, const QString &title) override;
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;
@@ -66,6 +67,10 @@ public:
 
     QList<Message> messages;
     int endCount = 0;
+
+    // Answers for the question whether to save, in order; an empty queue cancels.
+    QQueue<SaveAnswer> saveAnswers;
+    QList<Message> saveQuestions;
 
     // Answers for the input box, in order; nullopt stands for Cancel. An empty queue cancels.
     QQueue<std::optional<QString>> inputAnswers;
