@@ -4,6 +4,7 @@
 #include "OfficerList.h"
 
 #include "platform/RuntimeError.h"
+#include "scenario/Globals.h"
 
 #include <utility>
 
@@ -270,4 +271,10 @@ void RosterHistory::notify()
 {
     if (m_changed)
         m_changed();
+}
+
+RosterHistory &rosterHistory()
+{
+    static RosterHistory history(GVar_Scenario);
+    return history;
 }

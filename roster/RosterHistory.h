@@ -126,3 +126,7 @@ private:
     bool m_mergeOpen = false;
     std::function<void()> m_changed;
 };
+
+// The history of the scenarios in GVar_Scenario: the one every change the editor makes goes
+// through. Loading the scenarios anew must clear it.
+RosterHistory &rosterHistory();
