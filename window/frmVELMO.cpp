@@ -497,27 +497,24 @@ void frmVELMO::connectNumberBox(
 
 QList<QWidget *> frmVELMO::tabChain() const
 {
-    // The frames' controls by their tab numbers, which the table gives each one alone; a rank
+    // The frames' controls by their tab numbers, no two alike (ControlTable.h checks it); a rank
     // row's members from the highest rank.
     QMap<int, QWidget *> frames;
-    const auto add = [&frames](int tab, QWidget *control) { frames.insert(tab, control); };
-    for (std::size_t i = 0; i < appNumberBoxes.size(); ++i)
-        add(appNumberBoxes[i].tab, txtAppData[i]);
-    for (std::size_t i = 0; i < prsNumberBoxes.size(); ++i)
-        add(prsNumberBoxes[i].tab, txtPrsData[i]);
+    const auto addGroup = [&frames](const auto &rows, const auto &controls) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            frames.insert(rows[i].tab, controls[i]);
+    };
+    addGroup(appNumberBoxes, txtAppData);
+    addGroup(prsNumberBoxes, txtPrsData);
     for (std::size_t r = 0; r < rankRowControls.size(); ++r) {
         const std::vector<QPushButton *> &members = m_rankRows[r];
         for (std::size_t step = 0; step < members.size(); ++step)
-            add(rankRowControls[r].tab + int(step), members[members.size() - 1 - step]);
+            frames.insert(rankRowControls[r].tab + int(step), members[members.size() - 1 - step]);
     }
-    for (std::size_t t = 0; t < toggleControls.size(); ++t)
-        add(toggleControls[t].tab, m_toggles[t]);
-    for (std::size_t k = 0; k < skillControls.size(); ++k)
-        add(skillControls[k].tab, chkGinou[k]);
-    for (std::size_t k = 0; k < kaikenControls.size(); ++k)
-        add(kaikenControls[k].tab, chkKaiken[k]);
-    for (std::size_t c = 0; c < choiceControls.size(); ++c)
-        add(choiceControls[c].tab, m_choiceLists[c]);
+    addGroup(toggleControls, m_toggles);
+    addGroup(skillControls, chkGinou);
+    addGroup(kaikenControls, chkKaiken);
+    addGroup(choiceControls, m_choiceLists);
 
     // Tab walks the window as it is read: the top row, the officer list, the two frames, then
     // the buttons under the list and the two at the bottom right.
@@ -583,44 +580,28 @@ void frmVELMO::GSub_OutDetail(qint32 officer)
     GVar_ProcName = "GSub_OutDetail";
     const OfficerDetail detail = officerOf(GVar_ScenarioNo, officer);
     const ConstOfficerRecords shown = recordsOf(detail);
-    // Every control set here raises its handler at once, nested inside this loop, and the handler
-    // writes the value just shown straight back into the officer shown: the records stay as they
-    // are. The display itself only ever presses a rank row's member; the row's handler releases
-    // the member pressed before. So the order is the design's: group by group (number boxes,
-    // drop-down lists, rank rows, single toggles, skills, 会見 boxes), first every control of the
-    // appearance and personal records, then those of the name record.
+    // Setting a control raises its handler at once, nested inside this loop, as a player's change
+    // would; nothing keeps it from doing so. The handler writes the value just shown back into
+    // the officer shown, which leaves the records as they are, and a rank row's handler releases
+    // the member pressed before: the display itself only ever presses one. The order is the
+    // design's: group by group (number boxes, drop-down lists, rank rows, single toggles, skills,
+    // 会見 boxes), first the controls of the appearance and personal records, then those of the
+    // name record.
     for (const bool nameRecord : {false, true}) {
-        const auto inPass = [nameRecord](const OfficerField *field) {
-            return (recordOf(*field) == FieldRecord::Name) == nameRecord;
-        };
-        for (std::size_t i = 0; i < appNumberBoxes.size(); ++i) {
-            if (inPass(appNumberBoxes[i].field))
-                showNumber(txtAppData[i], *appNumberBoxes[i].field, shown);
-        }
-        for (std::size_t i = 0; i < prsNumberBoxes.size(); ++i) {
-            if (inPass(prsNumberBoxes[i].field))
-                showNumber(txtPrsData[i], *prsNumberBoxes[i].field, shown);
-        }
-        for (std::size_t c = 0; c < choiceControls.size(); ++c) {
-            if (inPass(choiceControls[c].field))
-                showChoice(m_choiceLists[c], *choiceControls[c].field, shown);
-        }
-        for (std::size_t r = 0; r < rankRowControls.size(); ++r) {
-            if (inPass(rankRowControls[r].field))
-                showRank(m_rankRows[r], *rankRowControls[r].field, shown);
-        }
-        for (std::size_t t = 0; t < toggleControls.size(); ++t) {
-            if (inPass(toggleControls[t].field))
-                showState(m_toggles[t], *toggleControls[t].field, shown);
-        }
-        for (std::size_t k = 0; k < skillControls.size(); ++k) {
-            if (inPass(skillControls[k].field))
-                showState(chkGinou[k], *skillControls[k].field, shown);
-        }
-        for (std::size_t k = 0; k < kaikenControls.size(); ++k) {
-            if (inPass(kaikenControls[k].field))
-                showState(chkKaiken[k], *kaikenControls[k].field, shown);
-        }
+        const auto showGroup
+            = [nameRecord, &shown](const auto &rows, const auto &controls, const auto &show) {
+                  for (std::size_t i = 0; i < rows.size(); ++i) {
+                      if ((recordOf(*rows[i].field) == FieldRecord::Name) == nameRecord)
+                          show(controls[i], *rows[i].field, shown);
+                  }
+              };
+        showGroup(appNumberBoxes, txtAppData, showNumber);
+        showGroup(prsNumberBoxes, txtPrsData, showNumber);
+        showGroup(choiceControls, m_choiceLists, showChoice);
+        showGroup(rankRowControls, m_rankRows, showRank);
+        showGroup(toggleControls, m_toggles, showState);
+        showGroup(skillControls, chkGinou, showState);
+        showGroup(kaikenControls, chkKaiken, showState);
     }
     updateNumberColours();
 }
