@@ -42,8 +42,8 @@ inline constexpr int checkBoxWidth = 750;
 inline constexpr int checkBoxHeight = 270;
 inline constexpr int choiceListHeight = 300;
 
-// A caption's label: its number in its frame's label array, the design's own (lblPrsData(9) is
-// 魅力), and where it stands.
+// A caption's label: its number in its frame's label array, fixed once and for all
+// (lblPrsData(9) is 魅力) and never renumbered, and where it stands.
 struct LabelPlace
 {
     int number = -1;

@@ -529,7 +529,7 @@ void frmVELMO::Form_Load()
 {
     GVar_ProcName = "Form_Load";
     // Filled with signals blocked and left with no choice: a list's first item must not reach
-    // the officer as if the user had chosen it. In the design's order, cmbMibun first.
+    // the officer as if the user had chosen it. cmbMibun first, as it always was.
     for (const std::size_t c : {Choice::Mibun, Choice::Heitai, Choice::Shokugyou, Choice::Kuchou,
              Choice::Joutai, Choice::Seibetsu})
         fillChoices(m_choiceLists[c], fieldNames(*choiceControls[c].field));
@@ -583,8 +583,8 @@ void frmVELMO::GSub_OutDetail(qint32 officer)
     // Setting a control raises its handler at once, nested inside this loop, as a player's change
     // would; nothing keeps it from doing so. The handler writes the value just shown back into
     // the officer shown, which leaves the records as they are, and a rank row's handler releases
-    // the member pressed before: the display itself only ever presses one. The order is the
-    // design's: group by group (number boxes, drop-down lists, rank rows, single toggles, skills,
+    // the member pressed before: the display itself only ever presses one. The order is
+    // fixed: group by group (number boxes, drop-down lists, rank rows, single toggles, skills,
     // 会見 boxes), first the controls of the appearance and personal records, then those of the
     // name record.
     for (const bool nameRecord : {false, true}) {

@@ -49,7 +49,7 @@ private slots:
     void startUpShowsFirstOfficerOfFirstScenario();
     void displayShowsEveryField_data();
     void displayShowsEveryField();
-    void displaySetsControlsInDesignOrder();
+    void displaySetsControlsInFixedOrder();
     void showingOfficersChangesNoRecord();
     void saveWritesArchiveAndKeepsWindow();
     void failedSaveKeepsWindowAndData();
@@ -519,10 +519,10 @@ void tst_window::displayShowsEveryField()
         QVERIFY2(!isRed(box), qPrintable(box->objectName()));
 }
 
-void tst_window::displaySetsControlsInDesignOrder()
+void tst_window::displaySetsControlsInFixedOrder()
 {
     // Each control set raises its handler before the next is set, and the rank rows rely on it;
-    // the design fixes the order: the name record's fields last.
+    // the order is fixed, group by group, the name record's fields last.
     QStringList order = {"txtAppData_0", "txtAppData_1", "txtAppData_2"};
     for (int i = 0; i <= 27; ++i)
         order.append(QStringLiteral("txtPrsData_%1").arg(i));
