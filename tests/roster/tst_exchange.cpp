@@ -136,9 +136,7 @@ void ExchangeFileTest::exportOfRegisteredOfficer()
     // The new officer's defaults: 0xFF in Yobi1 to Yobi3, 新規 武将, every other byte 0.
     QByteArray expected(70, '\0');
     expected.replace(5, 6, QByteArray(6, '\xFF'));
-    expected.replace(52, 13,
-        QByteArray::fromHex("90568B4B0000009590"
-                            "8FAB0000"));
+    expected.replace(52, 13, QByteArray::fromHex("90568B4B00000095908FAB0000"));
     QCOMPARE(fixture.platform().readFile(QStringLiteral("新規武将.kvz")), expected);
     QVERIFY(fixture.platform().messages.isEmpty());
 }
