@@ -3,13 +3,26 @@
 #include <QByteArray>
 #include <QString>
 
-// Text for a command-line program's standard output and error. A Windows console shows only what
-// it is handed as UTF-16 correctly, so there the text goes to the console as such; redirected to a
-// file or a pipe, or on any other system, it goes out as UTF-8 bytes.
+// Text for a command-line program's standard output and error.
+//
+// Messages and help are text for the player. A Windows console shows only what it is handed as
+// UTF-16 correctly, so there the text goes to the console as such. Sent to a file or a pipe on
+// Windows, it is written as the console's programs read it (more, findstr, a batch file): in the
+// console's output code page, or the OEM code page without a console, with CR LF line ends.
+// On any other system it goes out as UTF-8.
 enum class ConsoleStream { Output, Error };
 
 void writeConsoleText(ConsoleStream stream, const QString &text);
 
-// Bytes for standard output, unchanged: no line ends rewritten. When standard output is a
-// Windows console they are UTF-8 text and are shown as text.
+// The bytes writeConsoleText writes for text when the stream is a file or a pipe.
+QByteArray redirectedConsoleBytes(const QString &text);
+
+// Data for standard output, such as an exported file: UTF-8 bytes, unchanged, with no line ends
+// rewritten. When standard output is a Windows console they are shown there as text.
 void writeConsoleBytes(const QByteArray &utf8);
+
+#ifdef Q_OS_WIN
+// Text in a Windows code page with CR LF line ends, each character the code page cannot show as
+// one "?", with no best-fit substitutes; redirectedConsoleBytes in the console's code page.
+QByteArray consoleCodePageBytes(const QString &text, unsigned codePage);
+#endif

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds KORIVAN for 64-bit Windows on Debian with MinGW-w64, runs every test under Wine and packs
 # build/windows/korivan-<version>-win64.zip: the programs for players with exactly the runtime they
-# load, and a short read-me, to be unpacked into the game folder.
+# load, a short read-me and the licence texts, to be unpacked into the game folder.
 # Usage: build-windows.sh [Qt for Windows prefix]. Without one it uses QT_WINDOWS_PREFIX, or else
 # unpacks ../shared/toolchains/qt6.4.2-mingw-w64-x86_64.tar.xz (beside the repository) into a
 # temporary folder. KORIVAN_JOBS limits the parallel jobs (all cores by default).
@@ -60,9 +60,11 @@ cmake --install "$build" --prefix "$staging" >/dev/null
 strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
 find "$staging" -type f \( -name '*.exe' -o -name '*.dll' \) -exec "$strip" --strip-debug {} +
 # Notepad of every Windows version reads UTF-8 with a byte order mark; lines end in CR LF.
-{
+windows_text() {
     printf '\xEF\xBB\xBF'
-    sed 's/$/\r/' <<'TEXT'
+    sed -e 's/\r*$/\r/' -e "s/@VERSION@/$version/g"
+}
+windows_text >"$staging/はじめにお読みください.txt" <<'TEXT'
 KORIVAN 武将登場順エディタ (バージョン @VERSION@)
 
 ゲームの登場待ち武将ファイル taiki.kvx を編集するエディタです。シナリオごとの
@@ -85,9 +87,19 @@ korivan-table.exe (コマンドプロンプトで使います) で CSV に書き
 
 同梱のファイル
 korivan.exe、korivan-table.exe と、その実行に必要な Qt と MinGW のランタイム
-(*.dll、platforms、styles)。taiki.kvx は同梱していません。
+(*.dll、platforms、styles)、ライセンス文書 (licenses)。taiki.kvx は同梱していません。
+
+ライセンス
+KORIVAN は MIT ライセンス、Qt は LGPL-3.0、MinGW のランタイムは GPL-3.0 と GCC Runtime Library Exception ほかです。全文とソースの入手先は licenses フォルダにあります。
 TEXT
-} | sed "s/@VERSION@/$version/" >"$staging/はじめにお読みください.txt"
+# The licence texts as scripts/collect-licenses.py took them from their sources, and the
+# project's own.
+mkdir "$staging/licenses"
+(cd "$root/licenses" && find . -type f) | while read -r file; do
+    mkdir -p "$(dirname "$staging/licenses/$file")"
+    windows_text <"$root/licenses/$file" >"$staging/licenses/$file"
+done
+windows_text <"$root/LICENSE" >"$staging/licenses/KORIVAN.txt"
 # The names are stored as UTF-8 and marked so, which Windows' own zip folders read.
 (cd "$staging" && LC_ALL=C.UTF-8 cmake -E tar cf "$zip" --format=zip -- *)
 echo "$zip:"

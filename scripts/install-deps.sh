@@ -16,6 +16,10 @@ packages=(
     libbenchmark-dev zlib1g-dev
     # the Windows build (MinGW-w64 cross compiler) and its tests (Wine; the command is wine)
     g++-mingw-w64-x86-64-posix wine wine64 xz-utils
+    # the file icon (icotool) and the test that reads the programs' resources back (wrestool)
+    icoutils python3
+    # the Japanese locale for the console test under Wine (localedef's sources)
+    locales
 )
 
 if [ "$(id -u)" -eq 0 ]; then

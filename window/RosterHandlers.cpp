@@ -32,17 +32,18 @@ RosterHandlers::RosterHandlers(const RosterControls &controls, OfficerListView &
 
 void RosterHandlers::connectControls()
 {
-    connect(m_controls.cmbScenario, &QComboBox::currentIndexChanged, this, [this](int index) {
-        // A cleared choice is Qt's own event, not a choice of the user.
-        if (index >= 0)
-            SlotGuard::run([this] { cmbScenario_Click(); });
-    });
-    connect(m_controls.lstName, &QListWidget::itemDoubleClicked, this,
-        [this] { SlotGuard::run([this] { lstName_DblClick(); }); });
+    SlotGuard::connect(
+        m_controls.cmbScenario, &QComboBox::currentIndexChanged, this, [this](int index) {
+            // A cleared choice is Qt's own event, not a choice of the user.
+            if (index >= 0)
+                cmbScenario_Click();
+        });
+    SlotGuard::connect(
+        m_controls.lstName, &QListWidget::itemDoubleClicked, this, [this] { lstName_DblClick(); });
 
     const auto onClick = [this](QPushButton *button, void (RosterHandlers::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-            [this, handler] { SlotGuard::run([this, handler] { (this->*handler)(); }); });
+        SlotGuard::connect(
+            button, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
     onClick(m_controls.btnSearch, &RosterHandlers::btnSearch_Click);
     onClick(m_controls.btnMoveUp, &RosterHandlers::btnMoveUp_Click);

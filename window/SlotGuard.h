@@ -3,7 +3,12 @@
 #include "scenario/Globals.h"
 #include "scenario/UnexpectedError.h"
 
+#include <QObject>
+
+#include <concepts>
 #include <exception>
+#include <functional>
+#include <utility>
 
 // Keeps errors out of Qt's event loop. Once the window is up (activate()), an unexpected error in
 // a handler shows the unexpected-error message naming the procedure entered last and the program
@@ -30,6 +35,29 @@ public:
         }
     }
 
+    // Connects a signal to a handler that runs as run() runs it. The handler takes as many of the
+    // signal's leading arguments as it declares, none if it declares none.
+    template<typename Sender, typename Signal, typename Handler>
+    static QMetaObject::Connection connect(
+        const Sender *sender, Signal signal, const QObject *context, Handler handler)
+    {
+        return QObject::connect(sender, signal, context, Guarded<Handler> {std::move(handler)});
+    }
+
 private:
+    template<typename Handler>
+    struct Guarded
+    {
+        Handler handler;
+
+        // Qt offers the signal's arguments, then fewer of them, until the handler takes them.
+        template<typename... Args>
+        requires std::invocable<Handler &, const Args &...>
+        void operator()(const Args &...args)
+        {
+            run([&] { std::invoke(handler, args...); });
+        }
+    };
+
     static inline bool s_active = false;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
-// Chains the window's controls in reading order for Tab and Shift+Tab.
-void applyTabOrder(QWidget &window);
+// Chains the controls for Tab and Shift+Tab in the order given. A missing control (null) throws
+// RuntimeError: left out, it would silently break the walk in two.
+void applyTabOrder(const QList<QWidget *> &chain);

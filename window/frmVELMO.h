@@ -5,9 +5,13 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 class OfficerListView;
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
@@ -18,9 +22,16 @@ class QListWidget;
 class QPushButton;
 class RosterHandlers;
 class SpinButton;
+struct NumberBoxControl;
+struct NumberBoxNames;
+
+// The labels of the officer frame: one for each number box, rank row and drop-down list.
+inline constexpr std::size_t prsLabelCount
+    = prsNumberFields.size() + rankRowFields.size() + choiceFields.size();
 
 // The editor's one window. Controls carry the names the program's handlers use; arrays of like
-// controls are indexed from 0 and one handler serves the whole array.
+// controls are indexed from 0 and one handler serves the whole array. Public are the window's
+// handlers and procedures; each stores its own name in GVar_ProcName first.
 class frmVELMO : public QWidget
 {
     Q_OBJECT
@@ -84,7 +95,8 @@ protected:
 
 private:
     // Each control's object name is its name here, a member of an array's with its index
-    // ("txtPrsData_3"); tests and benchmarks find the controls by those names.
+    // ("txtPrsData_3"); tests and benchmarks find the controls by those names. Where a control
+    // stands and which field it edits is in ControlTable.h.
 
     // Controls directly in the window.
     QLineEdit *txtSearch = nullptr;
@@ -111,42 +123,52 @@ private:
     std::array<SpinButton *, appNumberFields.size()> updAppData {};
 
     // Officer frame.
-    // A caption for each number box, rank row and drop-down list.
-    std::array<QLabel *, prsNumberFields.size() + rankRowFields.size() + choiceFields.size()>
-        lblPrsData {};
+    std::array<QLabel *, prsLabelCount> lblPrsData {};
     std::array<QLineEdit *, prsNumberFields.size()> txtPrsData {};
     std::array<SpinButton *, prsNumberFields.size()> updPrsData {};
-    std::array<QPushButton *, 3> chkSeiteki {};
-    std::array<QPushButton *, 3> chkSenteki {};
-    std::array<QPushButton *, 3> chkChiteki {};
-    std::array<QPushButton *, 6> chkAshigaru {};
-    std::array<QPushButton *, 6> chkKiba {};
-    std::array<QPushButton *, 6> chkTeppou {};
-    std::array<QPushButton *, 6> chkSuigun {};
-    QPushButton *chkTaihou = nullptr;
-    QPushButton *chkKitetsu = nullptr;
-    QPushButton *chkTekkousen = nullptr;
+    // chkSeiteki to chkSuigun by RankRow, each row's members by their rank code.
+    std::array<std::vector<QPushButton *>, rankRowFields.size()> m_rankRows {};
+    // chkTaihou, chkKitetsu and chkTekkousen by Toggle.
+    std::array<QPushButton *, toggleFields.size()> m_toggles {};
     QGroupBox *frmGinou = nullptr;
     std::array<QPushButton *, skillFields.size()> chkGinou {};
     std::array<QCheckBox *, kaikenFields.size()> chkKaiken {};
-    QComboBox *cmbHeitai = nullptr;
-    QComboBox *cmbMibun = nullptr;
-    QComboBox *cmbJoutai = nullptr;
-    QComboBox *cmbSeibetsu = nullptr;
-    QComboBox *cmbShokugyou = nullptr;
-    QComboBox *cmbKuchou = nullptr;
+    // cmbHeitai to cmbSeibetsu by Choice.
+    std::array<QComboBox *, choiceFields.size()> m_choiceLists {};
 
+    void setUpWindow();
+    void createControls();
     void createWindowControls();
-    void createAppFrame();
-    void createPrsFrame();
-    void createPrsNumberBoxes();
+    void createNumberBoxes(QGroupBox *frame, std::span<const NumberBoxControl> rows,
+        const NumberBoxNames &names, std::span<QLabel *> labels, std::span<QLineEdit *> boxes,
+        std::span<SpinButton *> spins);
     void createRankRows();
     void createToggles();
+    void createSkills();
+    void createKaikenBoxes();
     void createChoiceLists();
+    void createRosterHandlers();
+
     void connectHandlers();
-    void connectNumberBoxes();
-    void connectToggles();
-    void connectChoiceLists();
+    void connectNumberBox(QLineEdit *box, std::function<bool(const QKeyEvent &)> keyPress,
+        std::function<void()> change);
+
+    // The window's own controls and the frames' controls in the order that Tab walks them.
+    QList<QWidget *> tabChain() const;
+
+    // A number box's change: stores its text, or shows the officer anew when the text is no
+    // number at all.
+    void numberChanged(const QLineEdit &box, const SpinButton &spin, const OfficerField &field);
+    // A rank row's member `index` pressed or released.
+    void rankRowClicked(std::size_t row, int index);
+
+    // The only places where the window writes a field of the officer shown, one for each kind of
+    // control: every edit of the two frames, and every write-back of the display, goes through
+    // one of them.
+    void storeNumber(const QLineEdit &box, const SpinButton &spin, const OfficerField &field);
+    void storeRank(const OfficerField &field, int code);
+    void storeState(const QAbstractButton &button, const OfficerField &field);
+    void storeChoice(const QComboBox &list, const OfficerField &field);
 
     // Sets the text colour of every number box: red while its text does not parse to the stored
     // value.

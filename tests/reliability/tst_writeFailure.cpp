@@ -1,17 +1,11 @@
 #include "support/TestPlatform.h"
 
-#include "demo/DemoArchive.h"
-#include "platform/RuntimeError.h"
-#include "scenario/Globals.h"
-#include "scenario/Taiki.h"
-#include "window/Main.h"
 #include "window/frmVELMO.h"
 
-#include "ArchiveFixtures.h"
+#include "SaveChecks.h"
 
-#include <QDir>
+#include <QFile>
 #include <QProcess>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -26,63 +20,7 @@ private slots:
     void faultThroughPlatform_data();
     void faultThroughPlatform();
     void diskFull();
-
-private:
-    // Opens the window on the archive in the platform's folder and changes an officer in memory.
-    static std::unique_ptr<frmVELMO> openAndEdit(TestPlatform &platform);
-    // Presses save, which must fail without losing anything.
-    static void saveFails(TestPlatform &platform, frmVELMO &window);
-    // Presses save, which must now write every edit.
-    static void saveSucceeds(TestPlatform &platform, frmVELMO &window);
 };
-
-std::unique_ptr<frmVELMO> WriteFailureTest::openAndEdit(TestPlatform &platform)
-{
-    std::unique_ptr<frmVELMO> window = Main();
-    if (!window)
-        return window;
-    GVar_Scenario[0].AppData[0].Toujounen ^= 0x01;
-    GVar_Scenario.last().NameData.last().Kaobangou ^= 0x0100;
-    platform.messages.clear();
-    return window;
-}
-
-void WriteFailureTest::saveFails(TestPlatform &platform, frmVELMO &window)
-{
-    const QByteArray oldFile = platform.readFile(QStringLiteral("taiki.kvx"));
-    const QStringList oldEntries
-        = QDir(platform.path(QString())).entryList(QDir::Files | QDir::Hidden);
-    const QList<ScenarioData> edited = GVar_Scenario;
-
-    window.findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
-
-    QCOMPARE(platform.endCount, 0);
-    QCOMPARE(platform.messages.size(), 1);
-    const TestPlatform::Message &message = platform.messages.constFirst();
-    const std::optional<TestPlatform::UnexpectedError> error
-        = TestPlatform::unexpectedError(message);
-    QVERIFY2(error, qPrintable(message.prompt));
-    QVERIFY(!error->description.isEmpty());
-    QCOMPARE(error->procName, QStringLiteral("GSub_SaveFile"));
-
-    QVERIFY(window.isVisible());
-    QCOMPARE(GVar_Scenario, edited);
-    QCOMPARE(platform.readFile(QStringLiteral("taiki.kvx")), oldFile);
-    QCOMPARE(QDir(platform.path(QString())).entryList(QDir::Files | QDir::Hidden), oldEntries);
-}
-
-void WriteFailureTest::saveSucceeds(TestPlatform &platform, frmVELMO &window)
-{
-    platform.messages.clear();
-    window.findChild<QPushButton *>(QStringLiteral("btnSave"))->click();
-    QCOMPARE(platform.messages.size(), 1);
-    QCOMPARE(platform.messages[0].prompt, QStringLiteral("保存が完了しました。"));
-    QCOMPARE(platform.messages[0].title, QStringLiteral("完了"));
-    const std::optional<BlockList> saved
-        = decodedArchive(platform.readFile(QStringLiteral("taiki.kvx")));
-    QVERIFY(saved);
-    QCOMPARE(*saved, Fnc_PutData());
-}
 
 void WriteFailureTest::faultThroughPlatform_data()
 {
@@ -95,7 +33,6 @@ void WriteFailureTest::faultThroughPlatform()
 {
     QFETCH(TestPlatform::WriteFault, fault);
     TestPlatform platform;
-    platform.writeFile(QStringLiteral("taiki.kvx"), demoArchive(false));
     const std::unique_ptr<frmVELMO> window = openAndEdit(platform);
     QVERIFY(window);
 
@@ -123,7 +60,6 @@ void WriteFailureTest::diskFull()
     const auto unmount
         = qScopeGuard([&folder] { QProcess::execute(QStringLiteral("umount"), {folder}); });
 
-    platform.writeFile(QStringLiteral("taiki.kvx"), demoArchive(false));
     const std::unique_ptr<frmVELMO> window = openAndEdit(platform);
     QVERIFY(window);
 

@@ -7,6 +7,7 @@
 #include "scenario/OfficerBlock.h"
 
 #include <QRandomGenerator>
+#include <QTest>
 
 OfficerDetail RosterData::officer(int seed, const QString &sei, const QString &mei)
 {
@@ -51,6 +52,18 @@ RosterData::Roster RosterData::heldRoster(int scenario)
     for (qsizetype i = 0; i < data.AppData.size(); ++i)
         officers.append({data.AppData.at(i), data.PrsData.at(i), data.NameData.at(i)});
     return officers;
+}
+
+void RosterData::expectMessages(
+    const TestPlatform &platform, const QList<TestPlatform::Message> &expected)
+{
+    const QList<TestPlatform::Message> &shown = platform.messages;
+    QCOMPARE(shown.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(shown.at(i).prompt, expected.at(i).prompt);
+        QCOMPARE(shown.at(i).style, expected.at(i).style);
+        QCOMPARE(shown.at(i).title, expected.at(i).title);
+    }
 }
 
 ScenarioFixture::ScenarioFixture(const QList<Roster> &scenarios, int shown, int selected)

@@ -25,6 +25,10 @@ public:
 
     // A scenario's officers as held in memory.
     static Roster heldRoster(int scenario);
+
+    // The messages shown so far are these, in order: prompt, icon and title.
+    static void expectMessages(
+        const TestPlatform &platform, const QList<TestPlatform::Message> &expected);
 };
 
 // The scenarios held in memory as loading leaves them, with no window: scenario `shown` listed and

@@ -1,7 +1,9 @@
 #include "RosterData.h"
 
 #include "roster/ExchangeFile.h"
+#include "roster/FileDialog.h"
 #include "roster/OfficerList.h"
+#include "roster/RegisterDelete.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
 
@@ -19,13 +21,29 @@ private slots:
     void fileName();
     void exportThenImportCopiesTheOfficer_data();
     void exportThenImportCopiesTheOfficer();
+    void exportOfRegisteredOfficer();
+    void exportReplacesFileOfSameName();
+    void hostileNameStaysInProgramFolder();
+    void failedExportChangesNothing();
     void importSize_data();
     void importSize();
-    void failedExportChangesNothing();
+    void importRefusesWhatIsNoFile_data();
+    void importRefusesWhatIsNoFile();
+    void chooseFile_data();
+    void chooseFile();
 };
 
 static const TestPlatform::Message invalidFile {
     QStringLiteral("入力ファイルが不正です。"), vbCritical, QStringLiteral("入力エラー")};
+static const TestPlatform::Message missingFile {
+    QStringLiteral("指定されたファイルは存在しません。"), vbExclamation,
+    QStringLiteral("入力エラー")};
+
+static QStringList exchangeFiles(TestPlatform &platform)
+{
+    return QDir(platform.programFolder())
+        .entryList({QStringLiteral("*.kvz")}, QDir::Files | QDir::Hidden);
+}
 
 void ExchangeFileTest::fileName_data()
 {
@@ -108,6 +126,78 @@ void ExchangeFileTest::exportThenImportCopiesTheOfficer()
     QVERIFY(fixture.platform().messages.isEmpty());
 }
 
+void ExchangeFileTest::exportOfRegisteredOfficer()
+{
+    ScenarioFixture fixture({RosterData::roster(3)});
+    GVar_OfficerNo = GSub_AddDetail().select;
+
+    QVERIFY(GSub_ExportDetail());
+
+    // The new officer's defaults: 0xFF in Yobi1 to Yobi3, 新規 武将, every other byte 0.
+    QByteArray expected(70, '\0');
+    expected.replace(5, 6, QByteArray(6, '\xFF'));
+    expected.replace(52, 13, QByteArray::fromHex("90568B4B00000095908FAB0000"));
+    QCOMPARE(fixture.platform().readFile(QStringLiteral("新規武将.kvz")), expected);
+    QVERIFY(fixture.platform().messages.isEmpty());
+}
+
+void ExchangeFileTest::exportReplacesFileOfSameName()
+{
+    RosterData::Roster officers = RosterData::roster(3);
+    officers[0] = RosterData::officer(5, QStringLiteral("霞野"), QStringLiteral("宗継"));
+    officers[2] = RosterData::officer(6, QStringLiteral("霞野"), QStringLiteral("宗継"));
+    ScenarioFixture fixture({officers}, 0, 0);
+
+    QVERIFY(GSub_ExportDetail());
+    GVar_OfficerNo = 2;
+    QVERIFY(GSub_ExportDetail());
+
+    QCOMPARE(fixture.platform().readFile(QStringLiteral("霞野宗継.kvz")),
+        RosterData::block({officers.at(2)}));
+    QCOMPARE(exchangeFiles(fixture.platform()), QStringList {QStringLiteral("霞野宗継.kvz")});
+    QVERIFY(fixture.platform().messages.isEmpty());
+}
+
+void ExchangeFileTest::hostileNameStaysInProgramFolder()
+{
+    RosterData::Roster officers = RosterData::roster(2);
+    // An archive's name bytes that read as a path out of the folder.
+    officers[1].NameData.Sei1 = 0x2E2E;
+    officers[1].NameData.Sei2 = 0x2F2E;
+    officers[1].NameData.Sei3 = 0x2E2F;
+    officers[1].NameData.Mei1 = 0x7878;
+    officers[1].NameData.Mei2 = 0;
+    officers[1].NameData.Mei3 = 0;
+    ScenarioFixture fixture({officers}, 0, 1);
+
+    QVERIFY(GSub_ExportDetail());
+
+    const QString name = exportFileName(officers.at(1).NameData);
+    QVERIFY(!name.contains(u'/'));
+    QCOMPARE(fixture.platform().readFile(name), RosterData::block({officers.at(1)}));
+    QCOMPARE(exchangeFiles(fixture.platform()), QStringList {name});
+}
+
+void ExchangeFileTest::failedExportChangesNothing()
+{
+    const RosterData::Roster officers = RosterData::roster(2);
+    ScenarioFixture fixture({officers}, 0, 1);
+    fixture.platform().writeFault = TestPlatform::WriteFault::NoRoom;
+
+    QVERIFY(!GSub_ExportDetail());
+
+    // The fixed sentence, then why the file could not be written.
+    QCOMPARE(fixture.platform().messages.size(), 1);
+    const TestPlatform::Message &message = fixture.platform().messages.first();
+    const QString sentence = QStringLiteral("データを出力できませんでした。\r\n");
+    QVERIFY(message.prompt.startsWith(sentence));
+    QVERIFY(message.prompt.size() > sentence.size());
+    QCOMPARE(message.style, int(vbExclamation));
+    QCOMPARE(message.title, QStringLiteral("処理エラー"));
+    QVERIFY(exchangeFiles(fixture.platform()).isEmpty());
+    QCOMPARE(RosterData::heldRoster(0), officers);
+}
+
 void ExchangeFileTest::importSize_data()
 {
     QTest::addColumn<int>("size");
@@ -116,10 +206,12 @@ void ExchangeFileTest::importSize_data()
     QTest::newRow("empty") << 0 << false;
     QTest::newRow("69 bytes") << 69 << false;
     QTest::newRow("70 bytes") << 70 << true;
+    QTest::newRow("71 bytes reads its first 70") << 71 << true;
     QTest::newRow("104 bytes reads its first 70") << 104 << true;
     QTest::newRow("105 bytes counts two and runs short") << 105 << false;
     QTest::newRow("121 bytes runs short") << 121 << false;
     QTest::newRow("122 bytes is a block of two") << 122 << true;
+    QTest::newRow("140 bytes is a block of two") << 140 << true;
 }
 
 void ExchangeFileTest::importSize()
@@ -153,20 +245,93 @@ void ExchangeFileTest::importSize()
     }
 }
 
-void ExchangeFileTest::failedExportChangesNothing()
+void ExchangeFileTest::importRefusesWhatIsNoFile_data()
 {
-    const RosterData::Roster officers = RosterData::roster(2);
-    ScenarioFixture fixture({officers}, 0, 1);
-    fixture.platform().writeFault = TestPlatform::WriteFault::NoRoom;
+    QTest::addColumn<bool>("folder"); // a folder of that name, or nothing at all
+    QTest::addColumn<TestPlatform::Message>("message");
 
-    QVERIFY(!GSub_ExportDetail());
+    QTest::newRow("a folder") << true << invalidFile;
+    // The dialog saw the file; it is gone when the import reads it.
+    QTest::newRow("gone since the dialog") << false << missingFile;
+}
 
-    QCOMPARE(fixture.platform().messages.size(), 1);
-    QCOMPARE(fixture.platform().messages.first().title, QStringLiteral("処理エラー"));
-    QVERIFY(QDir(fixture.platform().programFolder())
-                .entryList({QStringLiteral("*.kvz")}, QDir::Files)
-                .isEmpty());
+void ExchangeFileTest::importRefusesWhatIsNoFile()
+{
+    QFETCH(bool, folder);
+    QFETCH(TestPlatform::Message, message);
+
+    const RosterData::Roster officers = RosterData::roster(3);
+    ScenarioFixture fixture({officers}, 0, 2);
+    if (folder)
+        QVERIFY(QDir(fixture.platform().programFolder()).mkdir(QStringLiteral("in.kvz")));
+
+    QVERIFY(!GSub_ImportDetail(fixture.platform().path(QStringLiteral("in.kvz"))));
+
+    RosterData::expectMessages(fixture.platform(), {message});
+    QCOMPARE(fixture.platform().endCount, 0);
     QCOMPARE(RosterData::heldRoster(0), officers);
+    QCOMPARE(GVar_OfficerNo, 2);
+}
+
+void ExchangeFileTest::chooseFile_data()
+{
+    QTest::addColumn<QList<FileDialogAnswer>>("answers");
+    QTest::addColumn<QList<TestPlatform::Message>>("messages");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<QString>("chosen"); // empty: the dialog gave up
+
+    const FileDialogAnswer cancel {FileDialogAnswer::Cancelled, {}, {}};
+    const FileDialogAnswer invalid {FileDialogAnswer::InvalidName, {}, {}};
+    const FileDialogAnswer failed {FileDialogAnswer::Failed, {}, QStringLiteral("失敗しました。")};
+    const FileDialogAnswer existing {FileDialogAnswer::Chosen, QStringLiteral("in.kvz"), {}};
+    const FileDialogAnswer absent {FileDialogAnswer::Chosen, QStringLiteral("none.kvz"), {}};
+    const TestPlatform::Message missing {QStringLiteral("指定されたファイルは存在しません。"),
+        vbExclamation, QStringLiteral("ファイル選択")};
+
+    QTest::newRow("cancelled") << QList<FileDialogAnswer> {cancel}
+                               << QList<TestPlatform::Message> {} << 1 << QString();
+    QTest::newRow("chosen") << QList<FileDialogAnswer> {existing} << QList<TestPlatform::Message> {}
+                            << 1 << QStringLiteral("in.kvz");
+    QTest::newRow("invalid name asks again")
+        << QList<FileDialogAnswer> {invalid, existing} << QList<TestPlatform::Message> {} << 2
+        << QStringLiteral("in.kvz");
+    QTest::newRow("missing file asks again")
+        << QList<FileDialogAnswer> {absent, existing} << QList<TestPlatform::Message> {missing} << 2
+        << QStringLiteral("in.kvz");
+    QTest::newRow("missing file, then cancelled")
+        << QList<FileDialogAnswer> {absent, cancel} << QList<TestPlatform::Message> {missing} << 2
+        << QString();
+    QTest::newRow("dialog failed")
+        << QList<FileDialogAnswer> {failed, existing}
+        << QList<TestPlatform::Message> {{QStringLiteral("失敗しました。"), vbExclamation,
+               QStringLiteral("ファイル選択")}}
+        << 1 << QString();
+}
+
+void ExchangeFileTest::chooseFile()
+{
+    QFETCH(QList<FileDialogAnswer>, answers);
+    QFETCH(QList<TestPlatform::Message>, messages);
+    QFETCH(int, dialogs);
+    QFETCH(QString, chosen);
+
+    TestPlatform platform;
+    platform.writeFile(QStringLiteral("in.kvz"), QByteArray(70, '\0'));
+    for (FileDialogAnswer answer : answers) {
+        if (!answer.path.isEmpty())
+            answer.path = platform.path(answer.path);
+        platform.fileDialogAnswers.enqueue(answer);
+    }
+    const QString filter = QStringLiteral("MIRTAL武将登場ファイル (*.kvz)");
+    QString path = QStringLiteral("before");
+
+    const bool accepted = GFnc_LoadCommonDialog(path, filter);
+
+    QCOMPARE(accepted, !chosen.isEmpty());
+    // The path only changes to a file that exists.
+    QCOMPARE(path, accepted ? platform.path(chosen) : QStringLiteral("before"));
+    RosterData::expectMessages(platform, messages);
+    QCOMPARE(platform.fileDialogFilters, QList<QString>(dialogs, filter));
 }
 
 QTEST_GUILESS_MAIN(ExchangeFileTest)

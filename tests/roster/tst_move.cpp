@@ -51,13 +51,22 @@ void ReorderTest::move_data()
         << 6 << 2 << 10 << int(moveDown) << movedOrder(6, 2, 5) << 5;
     QTest::newRow("up ten in the middle")
         << 25 << 14 << 10 << int(moveUp) << movedOrder(25, 14, 4) << 4;
+    QTest::newRow("up ten from the tenth line")
+        << 25 << 9 << 10 << int(moveUp) << movedOrder(25, 9, 0) << 0;
+    QTest::newRow("down ten, eight below")
+        << 25 << 16 << 10 << int(moveDown) << movedOrder(25, 16, 24) << 24;
     QTest::newRow("down ten to the bottom exactly")
         << 25 << 14 << 10 << int(moveDown) << movedOrder(25, 14, 24) << 24;
     QTest::newRow("the top goes no higher")
+        << 4 << 0 << 1 << int(moveUp) << movedOrder(4, 0, 0) << 0;
+    QTest::newRow("the top goes no higher by ten")
         << 4 << 0 << 10 << int(moveUp) << movedOrder(4, 0, 0) << 0;
     QTest::newRow("the bottom goes no lower")
         << 4 << 3 << 1 << int(moveDown) << movedOrder(4, 3, 3) << 3;
-    QTest::newRow("alone") << 1 << 0 << 10 << int(moveDown) << movedOrder(1, 0, 0) << 0;
+    QTest::newRow("the bottom goes no lower by ten")
+        << 4 << 3 << 10 << int(moveDown) << movedOrder(4, 3, 3) << 3;
+    QTest::newRow("alone, up") << 1 << 0 << 10 << int(moveUp) << movedOrder(1, 0, 0) << 0;
+    QTest::newRow("alone, down") << 1 << 0 << 10 << int(moveDown) << movedOrder(1, 0, 0) << 0;
     QTest::newRow("no places") << 6 << 2 << 0 << int(moveDown) << movedOrder(6, 2, 2) << 2;
     // Nothing happens at all: no line, no selection.
     QTest::newRow("no direction") << 6 << 2 << 1 << 0 << movedOrder(6, 2, 2) << -1;

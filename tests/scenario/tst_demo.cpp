@@ -2,6 +2,7 @@
 
 #include "codec/clsLS11.h"
 #include "demo/DemoArchive.h"
+#include "platform/ConsoleText.h"
 #include "scenario/BitField.h"
 #include "scenario/Globals.h"
 #include "scenario/NameCodes.h"
@@ -259,8 +260,11 @@ void TestDemo::toolLeavesAnExistingFileAlone()
         return;
     }
     QCOMPARE(written, players);
-    const QString said = QString::fromUtf8(tool.readAllStandardError());
-    QVERIFY2(said.contains(u"上書きしません"_qs) && said.contains(u"--force"_qs), qPrintable(said));
+    // Sent to a pipe, the tool's messages come as console programs read them.
+    const QByteArray said = tool.readAllStandardError();
+    QVERIFY2(said.contains(redirectedConsoleBytes(u"上書きしません"_qs))
+            && said.contains(redirectedConsoleBytes(u"--force"_qs)),
+        said.constData());
 }
 
 QTEST_GUILESS_MAIN(TestDemo)

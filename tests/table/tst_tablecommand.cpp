@@ -110,7 +110,7 @@ void TestTableCommand::commandLine_data()
     QTest::newRow("help") << QStringList {u"--help"_qs} << 0
                           << u"korivan-table export [--scenario N] [-o FILE] [ARCHIVE]"_qs
                           << QString();
-    QTest::newRow("version") << QStringList {u"--version"_qs} << 0 << u"korivan-table 0.1\n"_qs
+    QTest::newRow("version") << QStringList {u"--version"_qs} << 0 << u"korivan-table 1.0.0\n"_qs
                              << QString();
     QTest::newRow("no command") << QStringList {} << 2 << QString()
                                 << u"korivan-table: export か import を指定してください。\n"_qs

@@ -55,13 +55,7 @@ void RosterFixture::clickLine(int row)
 
 void RosterFixture::expectMessages(const QList<TestPlatform::Message> &expected) const
 {
-    const QList<TestPlatform::Message> &shown = m_platform->messages;
-    QCOMPARE(shown.size(), expected.size());
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        QCOMPARE(shown.at(i).prompt, expected.at(i).prompt);
-        QCOMPARE(shown.at(i).style, expected.at(i).style);
-        QCOMPARE(shown.at(i).title, expected.at(i).title);
-    }
+    RosterData::expectMessages(*m_platform, expected);
 }
 
 void RosterFixture::expectRoster(const QList<Roster> &scenarios, int shown, int selected)

@@ -2,34 +2,27 @@
 #include "WindowControls.h"
 
 #include "roster/ExchangeFile.h"
-#include "roster/NameText.h"
 #include "roster/OfficerList.h"
 #include "scenario/Globals.h"
-#include "scenario/OfficerBlock.h"
 #include "window/frmVELMO.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
-// One officer written to a 70-byte file named after it and read back over any officer.
-class ExchangeFileTest : public QObject
+// The 出力 and 取込 buttons: the exchange file's rules are the roster's
+// (tests/roster/tst_exchange); here, that the buttons run them, say so and show the officer read.
+class ExchangeButtonsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void exportOfRegisteredOfficer();
     void exportAndImportAcrossScenarios();
-    void exportReplacesFileOfSameName();
-    void hostileNameStaysInProgramFolder();
     void failedExportIsReported();
     void importSize_data();
     void importSize();
-    void importRefusesFolder();
-    void vanishedFileChangesNothing();
     void dialog_data();
     void dialog();
 
@@ -37,7 +30,7 @@ private:
     static FileDialogAnswer chosen(const QString &path);
 };
 
-FileDialogAnswer ExchangeFileTest::chosen(const QString &path)
+FileDialogAnswer ExchangeButtonsTest::chosen(const QString &path)
 {
     return {FileDialogAnswer::Chosen, path, {}};
 }
@@ -49,24 +42,7 @@ static const TestPlatform::Message imported {
 static const TestPlatform::Message invalidFile {
     QStringLiteral("入力ファイルが不正です。"), vbCritical, QStringLiteral("入力エラー")};
 
-void ExchangeFileTest::exportOfRegisteredOfficer()
-{
-    RosterFixture fixture;
-    frmVELMO &window = fixture.start({RosterFixture::roster(3)});
-    button(window, "btnRegist")->click();
-    button(window, "btnExport")->click();
-
-    fixture.expectMessages({exported});
-    QByteArray expected(70, '\0');
-    expected.replace(5, 6, QByteArray(6, '\xFF'));
-    expected.replace(52, 13,
-        QByteArray::fromHex("90568B4B0000009590"
-                            "8FAB0000"));
-    QCOMPARE(fixture.platform().readFile(QStringLiteral("新規武将.kvz")), expected);
-    QCOMPARE(RosterFixture::heldRoster(0).size(), 4);
-}
-
-void ExchangeFileTest::exportAndImportAcrossScenarios()
+void ExchangeButtonsTest::exportAndImportAcrossScenarios()
 {
     RosterFixture fixture;
     const RosterFixture::Roster first = RosterFixture::roster(4);
@@ -94,51 +70,7 @@ void ExchangeFileTest::exportAndImportAcrossScenarios()
     fixture.expectRoster({expected, second}, 0, 2);
 }
 
-void ExchangeFileTest::exportReplacesFileOfSameName()
-{
-    RosterFixture fixture;
-    RosterFixture::Roster officers = RosterFixture::roster(3);
-    officers[0] = RosterFixture::officer(5, QStringLiteral("霞野"), QStringLiteral("宗継"));
-    officers[2] = RosterFixture::officer(6, QStringLiteral("霞野"), QStringLiteral("宗継"));
-    frmVELMO &window = fixture.start({officers});
-    button(window, "btnExport")->click();
-    fixture.clickLine(2);
-    button(window, "btnExport")->click();
-
-    fixture.expectMessages({exported, exported});
-    QCOMPARE(fixture.platform().readFile(QStringLiteral("霞野宗継.kvz")),
-        RosterFixture::block({officers.at(2)}));
-    QCOMPARE(QDir(fixture.platform().programFolder())
-                 .entryList({QStringLiteral("*.kvz")}, QDir::Files)
-                 .size(),
-        1);
-}
-
-void ExchangeFileTest::hostileNameStaysInProgramFolder()
-{
-    RosterFixture fixture;
-    RosterFixture::Roster officers = RosterFixture::roster(2);
-    // An archive's name bytes that read as a path out of the folder.
-    officers[1].NameData.Sei1 = 0x2E2E;
-    officers[1].NameData.Sei2 = 0x2F2E;
-    officers[1].NameData.Sei3 = 0x2E2F;
-    officers[1].NameData.Mei1 = 0x7878;
-    officers[1].NameData.Mei2 = 0;
-    officers[1].NameData.Mei3 = 0;
-    frmVELMO &window = fixture.start({officers});
-    fixture.clickLine(1);
-    button(window, "btnExport")->click();
-
-    fixture.expectMessages({exported});
-    const QString name = exportFileName(officers.at(1).NameData);
-    QVERIFY(!name.contains(u'/'));
-    QCOMPARE(fixture.platform().readFile(name), RosterFixture::block({officers.at(1)}));
-    const QDir folder(fixture.platform().programFolder());
-    QCOMPARE(folder.entryList({QStringLiteral("*.kvz")}, QDir::Files | QDir::Hidden),
-        QStringList {name});
-}
-
-void ExchangeFileTest::failedExportIsReported()
+void ExchangeButtonsTest::failedExportIsReported()
 {
     RosterFixture fixture;
     const RosterFixture::Roster officers = RosterFixture::roster(2);
@@ -147,36 +79,24 @@ void ExchangeFileTest::failedExportIsReported()
 
     button(window, "btnExport")->click();
 
-    // The fixed sentence, then why the file could not be written; no completion message.
+    // The export's own report of the failure, and no completion message after it.
     QCOMPARE(fixture.platform().messages.size(), 1);
-    const TestPlatform::Message &message = fixture.platform().messages.first();
-    const QString sentence = QStringLiteral("データを出力できませんでした。\r\n");
-    QVERIFY(message.prompt.startsWith(sentence));
-    QVERIFY(message.prompt.size() > sentence.size());
-    QCOMPARE(message.style, int(vbExclamation));
-    QCOMPARE(message.title, QStringLiteral("処理エラー"));
+    QCOMPARE(fixture.platform().messages.first().title, QStringLiteral("処理エラー"));
     QVERIFY(!QFileInfo::exists(fixture.platform().path(exportFileName(officers.at(0).NameData))));
     QCOMPARE(RosterFixture::heldRoster(0), officers);
     QVERIFY(window.isVisible());
 }
 
-void ExchangeFileTest::importSize_data()
+void ExchangeButtonsTest::importSize_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("empty") << 0 << false;
-    QTest::newRow("69 bytes") << 69 << false;
-    QTest::newRow("70 bytes") << 70 << true;
-    QTest::newRow("71 bytes reads its first 70") << 71 << true;
-    QTest::newRow("104 bytes reads its first 70") << 104 << true;
-    QTest::newRow("105 bytes counts two and runs short") << 105 << false;
-    QTest::newRow("121 bytes runs short") << 121 << false;
-    QTest::newRow("122 bytes is a block of two") << 122 << true;
-    QTest::newRow("140 bytes is a block of two") << 140 << true;
+    QTest::newRow("one byte short") << 69 << false;
+    QTest::newRow("a whole officer") << 70 << true;
 }
 
-void ExchangeFileTest::importSize()
+void ExchangeButtonsTest::importSize()
 {
     QFETCH(int, size);
     QFETCH(bool, accepted);
@@ -186,18 +106,10 @@ void ExchangeFileTest::importSize()
     frmVELMO &window = fixture.start({officers});
     fixture.clickLine(1);
 
-    // A file of the given size whose records, as a block of its officer count, hold a known
-    // first officer.
     const OfficerDetail incoming
         = RosterFixture::officer(99, QStringLiteral("霞野"), QStringLiteral("宗継"));
-    QByteArray bytes(size, '\x5A');
-    const qint32 count = officerCount(size);
-    if (accepted) {
-        QByteArray records(70 * count, '\x5A');
-        Sub_PutDetail(records, incoming, 0);
-        bytes.replace(0, records.size(), records);
-    }
-    fixture.platform().writeFile(QStringLiteral("in.kvz"), bytes);
+    fixture.platform().writeFile(
+        QStringLiteral("in.kvz"), RosterFixture::block({incoming}).left(size));
     fixture.platform().fileDialogAnswers.enqueue(chosen(fixture.platform().path("in.kvz")));
 
     button(window, "btnImport")->click();
@@ -217,38 +129,7 @@ void ExchangeFileTest::importSize()
     QCOMPARE(GVar_OfficerNo, 1);
 }
 
-void ExchangeFileTest::importRefusesFolder()
-{
-    RosterFixture fixture;
-    const RosterFixture::Roster officers = RosterFixture::roster(3);
-    frmVELMO &window = fixture.start({officers});
-    QVERIFY(QDir(fixture.platform().programFolder()).mkdir(QStringLiteral("folder.kvz")));
-    fixture.platform().fileDialogAnswers.enqueue(chosen(fixture.platform().path("folder.kvz")));
-
-    button(window, "btnImport")->click();
-
-    fixture.expectMessages({invalidFile});
-    QCOMPARE(RosterFixture::heldRoster(0), officers);
-}
-
-void ExchangeFileTest::vanishedFileChangesNothing()
-{
-    RosterFixture fixture;
-    const RosterFixture::Roster officers = RosterFixture::roster(3);
-    fixture.start({officers});
-    fixture.clickLine(2);
-
-    // The dialog saw the file; it is gone when the import reads it.
-    QVERIFY(!GSub_ImportDetail(fixture.platform().path("gone.kvz")));
-
-    fixture.expectMessages({{QStringLiteral("指定されたファイルは存在しません。"), vbExclamation,
-        QStringLiteral("入力エラー")}});
-    QCOMPARE(fixture.platform().endCount, 0);
-    QCOMPARE(RosterFixture::heldRoster(0), officers);
-    QCOMPARE(GVar_OfficerNo, 2);
-}
-
-void ExchangeFileTest::dialog_data()
+void ExchangeButtonsTest::dialog_data()
 {
     QTest::addColumn<QList<FileDialogAnswer>>("answers");
     QTest::addColumn<QList<TestPlatform::Message>>("messages");
@@ -256,31 +137,18 @@ void ExchangeFileTest::dialog_data()
     QTest::addColumn<bool>("imports");
 
     const FileDialogAnswer cancel {FileDialogAnswer::Cancelled, {}, {}};
-    const FileDialogAnswer invalid {FileDialogAnswer::InvalidName, {}, {}};
-    const FileDialogAnswer failed {FileDialogAnswer::Failed, {}, QStringLiteral("失敗しました。")};
     const TestPlatform::Message missing {QStringLiteral("指定されたファイルは存在しません。"),
         vbExclamation, QStringLiteral("ファイル選択")};
 
     QTest::newRow("cancelled") << QList<FileDialogAnswer> {cancel}
                                << QList<TestPlatform::Message> {} << 1 << false;
-    QTest::newRow("invalid name asks again")
-        << QList<FileDialogAnswer> {invalid, chosen(QStringLiteral("in.kvz"))}
-        << QList<TestPlatform::Message> {imported} << 2 << true;
     QTest::newRow("missing file asks again")
         << QList<FileDialogAnswer> {chosen(QStringLiteral("none.kvz")),
                chosen(QStringLiteral("in.kvz"))}
         << QList<TestPlatform::Message> {missing, imported} << 2 << true;
-    QTest::newRow("missing file, then cancelled")
-        << QList<FileDialogAnswer> {chosen(QStringLiteral("none.kvz")), cancel}
-        << QList<TestPlatform::Message> {missing} << 2 << false;
-    QTest::newRow("dialog failed")
-        << QList<FileDialogAnswer> {failed, chosen(QStringLiteral("in.kvz"))}
-        << QList<TestPlatform::Message> {{QStringLiteral("失敗しました。"), vbExclamation,
-               QStringLiteral("ファイル選択")}}
-        << 1 << false;
 }
 
-void ExchangeFileTest::dialog()
+void ExchangeButtonsTest::dialog()
 {
     QFETCH(QList<FileDialogAnswer>, answers);
     QFETCH(QList<TestPlatform::Message>, messages);
@@ -309,5 +177,5 @@ void ExchangeFileTest::dialog()
     QCOMPARE(RosterFixture::heldRoster(0), expected);
 }
 
-QTEST_MAIN(ExchangeFileTest)
+QTEST_MAIN(ExchangeButtonsTest)
 #include "tst_exchangefile.moc"

@@ -11,8 +11,10 @@
 #include <QScrollBar>
 #include <QTest>
 
-// Registering a new officer at the end and deleting the selected one, within 1 to 999 officers.
-class RegisterDeleteTest : public QObject
+// The 登録 and 削除 buttons: what a new officer holds and whom a deletion selects are the roster's
+// (tests/roster/tst_register); here, the limits of 999 and 1 officers with their messages, the
+// list that shows the result, and where it stands scrolled after a deletion.
+class RegisterDeleteButtonsTest : public QObject
 {
     Q_OBJECT
 
@@ -29,13 +31,13 @@ private:
     static int firstVisibleRow(const frmVELMO &window);
 };
 
-int RegisterDeleteTest::firstVisibleRow(const frmVELMO &window)
+int RegisterDeleteButtonsTest::firstVisibleRow(const frmVELMO &window)
 {
     const QListWidget *list = lstName(window);
     return list->indexAt(list->viewport()->rect().topLeft()).row();
 }
 
-void RegisterDeleteTest::registerAppendsTheDefaultOfficer()
+void RegisterDeleteButtonsTest::registerAppendsTheDefaultOfficer()
 {
     RosterFixture fixture;
     const RosterFixture::Roster first = RosterFixture::roster(3);
@@ -62,7 +64,7 @@ void RegisterDeleteTest::registerAppendsTheDefaultOfficer()
     fixture.expectRoster({first, expected}, 1, 11);
 }
 
-void RegisterDeleteTest::registerStopsAt999()
+void RegisterDeleteButtonsTest::registerStopsAt999()
 {
     RosterFixture fixture;
     frmVELMO &window = fixture.start({RosterFixture::roster(998)});
@@ -82,20 +84,17 @@ void RegisterDeleteTest::registerStopsAt999()
     QCOMPARE(GVar_Scenario.at(0).NameData.size(), 999);
 }
 
-void RegisterDeleteTest::deleteSelectsTheFollowingOfficer_data()
+void RegisterDeleteButtonsTest::deleteSelectsTheFollowingOfficer_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("deleted");
     QTest::addColumn<int>("selected");
 
     QTest::newRow("fifth of ten") << 10 << 4 << 4;
-    QTest::newRow("first of ten") << 10 << 0 << 0;
     QTest::newRow("last of ten") << 10 << 9 << 8;
-    QTest::newRow("one of two") << 2 << 0 << 0;
-    QTest::newRow("last of two") << 2 << 1 << 0;
 }
 
-void RegisterDeleteTest::deleteSelectsTheFollowingOfficer()
+void RegisterDeleteButtonsTest::deleteSelectsTheFollowingOfficer()
 {
     QFETCH(int, count);
     QFETCH(int, deleted);
@@ -116,7 +115,7 @@ void RegisterDeleteTest::deleteSelectsTheFollowingOfficer()
     fixture.expectRoster({other, expected}, 1, selected);
 }
 
-void RegisterDeleteTest::deleteStopsAtOne()
+void RegisterDeleteButtonsTest::deleteStopsAtOne()
 {
     RosterFixture fixture;
     const RosterFixture::Roster officers = RosterFixture::roster(2);
@@ -133,7 +132,7 @@ void RegisterDeleteTest::deleteStopsAtOne()
     QCOMPARE(GVar_OfficerNo, 0);
 }
 
-void RegisterDeleteTest::deleteKeepsTheScrollPosition()
+void RegisterDeleteButtonsTest::deleteKeepsTheScrollPosition()
 {
     RosterFixture fixture;
     frmVELMO &window = fixture.start({RosterFixture::roster(200)});
@@ -152,7 +151,7 @@ void RegisterDeleteTest::deleteKeepsTheScrollPosition()
         list->item(60)->text(), officerLine(60, RosterFixture::roster(1, 62).first().NameData));
 }
 
-void RegisterDeleteTest::deleteLastWithListAtTop()
+void RegisterDeleteButtonsTest::deleteLastWithListAtTop()
 {
     RosterFixture fixture;
     frmVELMO &window = fixture.start({RosterFixture::roster(100)});
@@ -170,5 +169,5 @@ void RegisterDeleteTest::deleteLastWithListAtTop()
     QVERIFY(list->viewport()->rect().intersects(shown));
 }
 
-QTEST_MAIN(RegisterDeleteTest)
+QTEST_MAIN(RegisterDeleteButtonsTest)
 #include "tst_registerdelete.moc"

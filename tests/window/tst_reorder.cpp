@@ -9,16 +9,16 @@
 #include <QPushButton>
 #include <QTest>
 
-// The four move buttons: records travel whole, only the names on the lines move, the moved
-// officer stays selected.
-class ReorderTest : public QObject
+// The four move buttons: how an officer moves is the roster's (tests/roster/tst_move); here, that
+// each button moves by its own count and direction, the list shows the result with only the
+// lines between the two places built anew, and the moved officer is selected and saved.
+class MoveButtonsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void move_data();
     void move();
-    void downTenThenUpTenRestoresTheOrder();
     void moveInSecondScenarioIsSaved();
 };
 
@@ -40,60 +40,27 @@ static QPushButton *button(frmVELMO &window, Button which)
     return nullptr;
 }
 
-void ReorderTest::move_data()
+void MoveButtonsTest::move_data()
 {
-    QTest::addColumn<int>("count");
     QTest::addColumn<int>("from");
     QTest::addColumn<Button>("which");
-    // The new order as the old indexes.
-    QTest::addColumn<QList<int>>("order");
-    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("to");
 
-    QTest::newRow("up one") << 6 << 4 << Up << QList<int> {0, 1, 2, 4, 3, 5} << 3;
-    QTest::newRow("down one") << 6 << 1 << Down << QList<int> {0, 2, 1, 3, 4, 5} << 2;
-    QTest::newRow("up ten with three above")
-        << 6 << 3 << Up10 << QList<int> {3, 0, 1, 2, 4, 5} << 0;
-    QTest::newRow("down ten with three below")
-        << 6 << 2 << Down10 << QList<int> {0, 1, 3, 4, 5, 2} << 5;
-    QTest::newRow("top cannot go up") << 4 << 0 << Up << QList<int> {0, 1, 2, 3} << 0;
-    QTest::newRow("top cannot go up ten") << 4 << 0 << Up10 << QList<int> {0, 1, 2, 3} << 0;
-    QTest::newRow("bottom cannot go down") << 4 << 3 << Down << QList<int> {0, 1, 2, 3} << 3;
-    QTest::newRow("bottom cannot go down ten") << 4 << 3 << Down10 << QList<int> {0, 1, 2, 3} << 3;
-    QTest::newRow("alone, up") << 1 << 0 << Up10 << QList<int> {0} << 0;
-    QTest::newRow("alone, down") << 1 << 0 << Down10 << QList<int> {0} << 0;
-
-    QList<int> upTen;
-    for (int i = 0; i < 25; ++i)
-        upTen.append(i);
-    upTen.move(14, 4);
-    QTest::newRow("up ten in the middle") << 25 << 14 << Up10 << upTen << 4;
-    QList<int> nearTop;
-    for (int i = 0; i < 25; ++i)
-        nearTop.append(i);
-    nearTop.move(9, 0);
-    QTest::newRow("up ten from the tenth line") << 25 << 9 << Up10 << nearTop << 0;
-    QList<int> nearBottom;
-    for (int i = 0; i < 25; ++i)
-        nearBottom.append(i);
-    nearBottom.move(16, 24);
-    QTest::newRow("down ten, eight below") << 25 << 16 << Down10 << nearBottom << 24;
-    QList<int> exactBottom;
-    for (int i = 0; i < 25; ++i)
-        exactBottom.append(i);
-    exactBottom.move(14, 24);
-    QTest::newRow("down ten to the bottom exactly") << 25 << 14 << Down10 << exactBottom << 24;
+    // Far enough from either end that one place and ten differ.
+    QTest::newRow("↑") << 14 << Up << 13;
+    QTest::newRow("↑↑") << 14 << Up10 << 4;
+    QTest::newRow("↓") << 5 << Down << 6;
+    QTest::newRow("↓↓") << 5 << Down10 << 15;
 }
 
-void ReorderTest::move()
+void MoveButtonsTest::move()
 {
-    QFETCH(int, count);
     QFETCH(int, from);
     QFETCH(Button, which);
-    QFETCH(QList<int>, order);
-    QFETCH(int, selected);
+    QFETCH(int, to);
 
     RosterFixture fixture;
-    const RosterFixture::Roster officers = RosterFixture::roster(count);
+    const RosterFixture::Roster officers = RosterFixture::roster(25);
     frmVELMO &window = fixture.start({officers});
     fixture.clickLine(from);
     const QList<QListWidgetItem *> before = listItems(window);
@@ -102,31 +69,17 @@ void ReorderTest::move()
 
     // Only the lines between the old and the new place are built anew.
     const QList<QListWidgetItem *> after = listItems(window);
-    for (int row = 0; row < count; ++row) {
-        if (row < qMin(from, selected) || row > qMax(from, selected))
+    for (int row = 0; row < officers.size(); ++row) {
+        if (row < qMin(from, to) || row > qMax(from, to))
             QCOMPARE(after.at(row), before.at(row));
     }
-    RosterFixture::Roster expected;
-    for (int old : order)
-        expected.append(officers.at(old));
+    RosterFixture::Roster expected = officers;
+    expected.move(from, to);
     QVERIFY(fixture.platform().messages.isEmpty());
-    fixture.expectRoster({expected}, 0, selected);
+    fixture.expectRoster({expected}, 0, to);
 }
 
-void ReorderTest::downTenThenUpTenRestoresTheOrder()
-{
-    RosterFixture fixture;
-    const RosterFixture::Roster officers = RosterFixture::roster(40);
-    frmVELMO &window = fixture.start({officers});
-    fixture.clickLine(12);
-
-    button(window, "btnMoveDown10")->click();
-    QCOMPARE(GVar_OfficerNo, 22);
-    button(window, "btnMoveUp10")->click();
-    fixture.expectRoster({officers}, 0, 12);
-}
-
-void ReorderTest::moveInSecondScenarioIsSaved()
+void MoveButtonsTest::moveInSecondScenarioIsSaved()
 {
     RosterFixture fixture;
     const RosterFixture::Roster first = RosterFixture::roster(5);
@@ -143,5 +96,5 @@ void ReorderTest::moveInSecondScenarioIsSaved()
     fixture.expectRoster({first, expected}, 1, 2);
 }
 
-QTEST_MAIN(ReorderTest)
+QTEST_MAIN(MoveButtonsTest)
 #include "tst_reorder.moc"

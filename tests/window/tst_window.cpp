@@ -4,6 +4,7 @@
 #include "platform/RuntimeError.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/OfficerFields.h"
 #include "window/SpinButton.h"
 #include "window/WindowFonts.h"
 #include "window/frmVELMO.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -47,6 +49,7 @@ private slots:
     void startUpShowsFirstOfficerOfFirstScenario();
     void displayShowsEveryField_data();
     void displayShowsEveryField();
+    void displaySetsControlsInFixedOrder();
     void showingOfficersChangesNoRecord();
     void saveWritesArchiveAndKeepsWindow();
     void failedSaveKeepsWindowAndData();
@@ -514,6 +517,65 @@ void tst_window::displayShowsEveryField()
     // A stored value, also one beyond its limits, is what the box shows: nothing is red.
     for (QLineEdit *box : numberBoxes(window))
         QVERIFY2(!isRed(box), qPrintable(box->objectName()));
+}
+
+void tst_window::displaySetsControlsInFixedOrder()
+{
+    // Each control set raises its handler before the next is set, and the rank rows rely on it;
+    // the order is fixed, group by group, the name record's fields last.
+    QStringList order = {"txtAppData_0", "txtAppData_1", "txtAppData_2"};
+    for (int i = 0; i <= 27; ++i)
+        order.append(QStringLiteral("txtPrsData_%1").arg(i));
+    order += {"cmbHeitai", "cmbShokugyou", "cmbKuchou", "chkSeiteki", "chkSenteki", "chkChiteki",
+        "chkAshigaru", "chkKiba", "chkTeppou", "chkSuigun", "chkTaihou", "chkKitetsu",
+        "chkTekkousen"};
+    for (int k = 0; k < 8; ++k)
+        order.append(QStringLiteral("chkGinou_%1").arg(k));
+    for (int k = 0; k < 5; ++k)
+        order.append(QStringLiteral("chkKaiken_%1").arg(k));
+    order += {"txtPrsData_28", "cmbMibun", "cmbJoutai", "cmbSeibetsu"};
+
+    // The second officer differs from the first in every field, so that every control changes.
+    const OfficerDetail first = WindowFixture::ordinaryOfficer();
+    OfficerDetail second = first;
+    for (const OfficerFieldGroup &group : officerFieldGroups) {
+        for (const OfficerField &field : group.fields) {
+            const qint32 value = fieldValue(field, recordsOf(first));
+            setFieldValue(
+                field, recordsOf(second), value == field.lower ? field.upper : field.lower);
+        }
+    }
+    WindowFixture fixture;
+    frmVELMO &window = fixture.open({{first, second}});
+
+    // The first signal of each control, a rank row's of any of its members, in the order raised.
+    QStringList raised;
+    const QStringList rankRows = {"chkSeiteki", "chkSenteki", "chkChiteki", "chkAshigaru",
+        "chkKiba", "chkTeppou", "chkSuigun"};
+    const auto record = [&raised, &rankRows](const QString &name) {
+        const QString array = name.section(u'_', 0, 0);
+        const QString control = rankRows.contains(array) ? array : name;
+        if (!raised.contains(control))
+            raised.append(control);
+    };
+    for (const char *frame : {"frmAppData", "frmPrsData"}) {
+        for (QWidget *control :
+            control<QGroupBox>(window, QLatin1String(frame))->findChildren<QWidget *>()) {
+            const QString name = control->objectName();
+            if (auto *box = qobject_cast<QLineEdit *>(control))
+                connect(box, &QLineEdit::textChanged, [&record, name] { record(name); });
+            else if (auto *button = qobject_cast<QAbstractButton *>(control);
+                     button && button->isCheckable())
+                connect(button, &QAbstractButton::toggled, [&record, name] { record(name); });
+            else if (auto *list = qobject_cast<QComboBox *>(control))
+                connect(list, &QComboBox::currentIndexChanged, [&record, name] { record(name); });
+        }
+    }
+
+    lstName(window)->setCurrentRow(1);
+
+    QCOMPARE(raised, order);
+    QCOMPARE(WindowFixture::shownOfficer(), second);
 }
 
 void tst_window::showingOfficersChangesNoRecord()

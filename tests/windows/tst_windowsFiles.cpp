@@ -1,12 +1,9 @@
 #include "support/TestPlatform.h"
 
-#include "reliability/ArchiveFixtures.h"
+#include "reliability/SaveChecks.h"
 
-#include "demo/DemoArchive.h"
 #include "roster/ExchangeFile.h"
 #include "scenario/Globals.h"
-#include "scenario/Taiki.h"
-#include "window/Main.h"
 #include "window/WindowControls.h"
 #include "window/frmVELMO.h"
 
@@ -42,29 +39,10 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Every entry of the folder and below it, hidden ones and folders included.
-    QStringList entries() const
-    {
-        QStringList found;
-        QDir root(TestPlatform::path(QString()));
-        const auto visit = [&](const auto &self, const QString &folder) -> void {
-            const QFileInfoList infos = QDir(folder).entryInfoList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            for (const QFileInfo &info : infos) {
-                found.append(root.relativeFilePath(info.filePath()));
-                if (info.isDir())
-                    self(self, info.filePath());
-            }
-        };
-        visit(visit, root.path());
-        return found;
-    }
-
 private:
     QString m_folder;
 };
 
-const QString saved = QStringLiteral("保存が完了しました。");
 const QString exported = QStringLiteral("データを出力しました。");
 
 // The prompt of message index, empty if there is none.
@@ -98,49 +76,7 @@ private slots:
     void targetHeldOpenIsReported();
     void exportNameIsAFileInTheFolder_data();
     void exportNameIsAFileInTheFolder();
-
-private:
-    // Opens the window on a demo archive in the platform's folder and changes officers in memory.
-    static std::unique_ptr<frmVELMO> openAndEdit(FolderPlatform &platform);
-    // Presses save, which must fail with one message and lose nothing.
-    static void saveFails(FolderPlatform &platform, frmVELMO &window);
 };
-
-std::unique_ptr<frmVELMO> tst_windowsFiles::openAndEdit(FolderPlatform &platform)
-{
-    QFile file(platform.filePath(QStringLiteral("taiki.kvx")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(demoArchive(false)) <= 0)
-        return nullptr;
-    file.close();
-    std::unique_ptr<frmVELMO> window = Main();
-    if (!window)
-        return window;
-    GVar_Scenario[0].AppData[0].Toujounen ^= 0x01;
-    GVar_Scenario.last().NameData.last().Kaobangou ^= 0x0100;
-    platform.messages.clear();
-    return window;
-}
-
-void tst_windowsFiles::saveFails(FolderPlatform &platform, frmVELMO &window)
-{
-    const QByteArray oldFile = platform.read(QStringLiteral("taiki.kvx"));
-    const QStringList oldEntries = platform.entries();
-    const QList<ScenarioData> edited = GVar_Scenario;
-
-    button(window, "btnSave")->click();
-
-    QCOMPARE(platform.endCount, 0);
-    QCOMPARE(platform.messages.size(), 1);
-    const std::optional<TestPlatform::UnexpectedError> error
-        = TestPlatform::unexpectedError(platform.messages.constFirst());
-    QVERIFY2(error, qPrintable(platform.messages.constFirst().prompt));
-    QCOMPARE(error->procName, QStringLiteral("GSub_SaveFile"));
-    QVERIFY(window.isVisible());
-    QCOMPARE(GVar_Scenario, edited);
-    QCOMPARE(platform.read(QStringLiteral("taiki.kvx")), oldFile);
-    QCOMPARE(platform.entries(), oldEntries);
-    platform.messages.clear();
-}
 
 void tst_windowsFiles::worksInFolder_data()
 {
@@ -159,12 +95,7 @@ void tst_windowsFiles::worksInFolder()
     const std::unique_ptr<frmVELMO> window = openAndEdit(platform);
     QVERIFY2(window, qPrintable(prompt(platform, 0)));
 
-    button(*window, "btnSave")->click();
-    QCOMPARE(prompt(platform, 0), saved);
-    const std::optional<BlockList> blocks
-        = decodedArchive(platform.read(QStringLiteral("taiki.kvx")));
-    QVERIFY(blocks);
-    QCOMPARE(*blocks, Fnc_PutData());
+    saveSucceeds(platform, *window);
 
     button(*window, "btnExport")->click();
     QCOMPARE(prompt(platform, 1), exported);
@@ -193,12 +124,7 @@ void tst_windowsFiles::readOnlyTargetKeepsEdits()
 
     writable.dismiss();
     QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    button(*window, "btnSave")->click();
-    QCOMPARE(prompt(platform, 0), saved);
-    const std::optional<BlockList> blocks
-        = decodedArchive(platform.read(QStringLiteral("taiki.kvx")));
-    QVERIFY(blocks);
-    QCOMPARE(*blocks, Fnc_PutData());
+    saveSucceeds(platform, *window);
 }
 
 void tst_windowsFiles::targetHeldOpenIsReported()
@@ -220,12 +146,7 @@ void tst_windowsFiles::targetHeldOpenIsReported()
 
     release.dismiss();
     CloseHandle(held);
-    button(*window, "btnSave")->click();
-    QCOMPARE(prompt(platform, 0), saved);
-    const std::optional<BlockList> blocks
-        = decodedArchive(platform.read(QStringLiteral("taiki.kvx")));
-    QVERIFY(blocks);
-    QCOMPARE(*blocks, Fnc_PutData());
+    saveSucceeds(platform, *window);
 #endif
 }
 
@@ -274,7 +195,7 @@ void tst_windowsFiles::exportNameIsAFileInTheFolder()
     QCOMPARE(after.size(), before.size() + 1);
     QVERIFY(after.contains(file, Qt::CaseInsensitive));
     // Nothing anywhere else in or beside the program folder.
-    QCOMPARE(platform.entries().filter(QStringLiteral(".kvz")).size(), 1);
+    QCOMPARE(entriesBelow(platform).filter(QStringLiteral(".kvz")).size(), 1);
 }
 
 QTEST_MAIN(tst_windowsFiles)
