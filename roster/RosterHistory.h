@@ -21,9 +21,9 @@ class RosterHistory
 {
 public:
     // Writes with the same key, one after another to the same officer, join one step: typing and
-    // spin-button steps in one box. noMerge joins nothing.
-    using MergeKey = int;
-    static constexpr MergeKey noMerge = -1;
+    // spin-button steps in one box, whose address is the key. noMerge joins nothing.
+    using MergeKey = const void *;
+    static constexpr MergeKey noMerge = nullptr;
 
     // What an undone or redone step changed: the scenario it lies in, and there the lines to
     // rebuild and the line to select (always one), so that the player sees the change.
