@@ -26,13 +26,12 @@ constexpr std::array<SingleByte, 8> singleBytes {{
 // ICU alone gives this private-use character a code, one that reads back as another character.
 constexpr char16_t icuOnlyCharacter = u'\xF86F';
 
-// For each byte value, its place in singleBytes, or -1.
-constexpr std::array<qint8, 256> singleByteIndex = [] {
-    std::array<qint8, 256> index {};
-    index.fill(-1);
-    for (std::size_t k = 0; k < singleBytes.size(); ++k)
-        index[quint8(singleBytes[k].byte)] = qint8(k);
-    return index;
+// For each byte value, its entry of singleBytes, or none.
+constexpr std::array<const SingleByte *, 256> singleByteOf = [] {
+    std::array<const SingleByte *, 256> entries {};
+    for (const SingleByte &single : singleBytes)
+        entries[quint8(single.byte)] = &single;
+    return entries;
 }();
 
 constexpr bool isLeadByte(quint8 byte)
@@ -53,7 +52,7 @@ constexpr std::array<Start, 256> starts = [] {
     std::array<Start, 256> kinds {};
     for (int b = 0; b < 256; ++b) {
         kinds[b] = isLeadByte(quint8(b)) ? Start::Lead
-            : singleByteIndex[b] >= 0    ? Start::OwnRule
+            : singleByteOf[b]            ? Start::OwnRule
                                          : Start::Alone;
     }
     return kinds;
@@ -64,12 +63,6 @@ constexpr std::array<Start, 256> starts = [] {
 inline bool pairsWithNext(const uchar *bytes, qsizetype size, qsizetype i)
 {
     return i + 1 < size && isTrailByte(bytes[i + 1]);
-}
-
-const SingleByte *singleByteFor(quint8 byte)
-{
-    const qint8 index = singleByteIndex[byte];
-    return index < 0 ? nullptr : &singleBytes[std::size_t(index)];
 }
 
 // The bytes of the whole text, or nullopt when one character has no code or the system cannot
@@ -244,7 +237,7 @@ QString Cp932::decode(const QByteArray &bytes)
         const quint8 byte = data[i];
         const bool lead = starts[byte] == Start::Lead;
         const qsizetype length = lead && pairsWithNext(data, bytes.size(), i) ? 2 : 1;
-        if (const SingleByte *single = singleByteFor(byte)) {
+        if (const SingleByte *single = singleByteOf[byte]) {
             text += QChar(single->character);
         } else if (lead && length == 1) {
             text += QChar::ReplacementCharacter;
