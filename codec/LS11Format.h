@@ -70,8 +70,8 @@ enum class LS11Refusal {
     // An entry's coded data and its block.
     EntryWithoutData, // EncSize 0
     EntryDataBeyondArchive, // Offset + EncSize past the archive's end
-    PrefixCountFull, // 255 prefix bits without a zero bit: the byte that counts them is full
-    PrefixTooLong, // a prefix longer than longestPrefix
+    PrefixCountFull, // a prefix of 256 bits or more: the byte that counts them is full
+    PrefixTooLong, // a prefix longer than longestPrefix (and shorter than 256 bits)
     CodeValueTooLarge, // a code's value beyond the signed 32-bit range
     CopyLengthTooLarge, // a length code whose length, with shortestCopy, is beyond that range
     DistanceBeyondOutput, // a copy from before the entry's first position
