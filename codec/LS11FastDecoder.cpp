@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-// The bitstream is the one described beside clsLS11::Fnc_DecodeLS11. The fast path reads it
+// The bitstream is the one of codec/LS11Format.h. The fast path reads it
 // through a 64-bit buffer refilled eight bytes at a time, so that a code never has to be put
 // together from single bytes; the assertions below state what keeps each read and store inside
 // the coded data and the block.
@@ -16,10 +16,20 @@
 namespace {
 
 // Longer prefixes stand for distances beyond any output this decoder accepts.
-constexpr int longestPrefix = 24;
+constexpr int longestFastPrefix = 24;
+static_assert(longestFastPrefix <= longestPrefix);
 
 // Room after the block for the unconditional eight-byte stores of the literal path.
-constexpr qsizetype slack = 8;
+constexpr qsizetype slack = sizeof(quint64);
+
+// A refill loads whole bytes up to 63 bits, so at least this many are held after it.
+constexpr int refilledBits = 56;
+// The literal steps after each refill, each taking a run from the table or one code: at most
+// longestLiteral bits a step.
+constexpr int literalSteps = 3;
+static_assert(literalSteps * longestLiteral <= refilledBits);
+// A code of the general path, prefix and value, fits what a refill holds.
+static_assert(2 * longestFastPrefix <= refilledBits);
 
 constexpr int countShift = 48;
 constexpr int bitsShift = 56;
@@ -44,7 +54,7 @@ inline void putLiterals(const Output &out, qint64 &count, quint64 packed)
 {
     if (count < out.size) {
         // The whole word is stored, up to eight bytes past the kept ones: the block's slack.
-        Q_ASSERT(count + 8 <= out.size + slack);
+        Q_ASSERT(count + qint64(sizeof(quint64)) <= out.size + slack);
         qToLittleEndian<quint64>(packed, out.data + count);
     }
     count += (packed >> countShift) & 0xF;
@@ -53,7 +63,7 @@ inline void putLiterals(const Output &out, qint64 &count, quint64 packed)
 inline bool putCopy(const Output &out, qint64 &count, qint64 distance, qint64 length)
 {
     // A distance of 0 announces no copy, so the caller never has one pending.
-    Q_ASSERT(distance > 0 && length >= 3);
+    Q_ASSERT(distance > 0 && length >= shortestCopy);
     if (distance > count || count + length > out.budget)
         return false;
     if (count < out.size) {
@@ -77,11 +87,11 @@ inline bool take(const Output &out, const quint8 *dictionary, qint64 &count,
     qint64 &pendingDistance, qint64 value)
 {
     if (pendingDistance != 0) {
-        if (!putCopy(out, count, pendingDistance, value + 3))
+        if (!putCopy(out, count, pendingDistance, value + shortestCopy))
             return false;
         pendingDistance = 0;
-    } else if (value >= 256) {
-        pendingDistance = value - 256;
+    } else if (value >= distanceBase) {
+        pendingDistance = value - distanceBase;
     } else {
         putLiteral(out, count, dictionary[value]);
     }
@@ -127,7 +137,7 @@ const std::array<quint64, 1 << LS11FastDecoder::windowBits> &literalPositions()
 // Each position of a run becomes its byte; the unused ones too, which is harmless: the literal
 // path stores the whole word and counts only the run's bytes as written. The same 16384 turns
 // for every dictionary.
-KORIVAN_NO_COVERAGE void LS11FastDecoder::setDictionary(const std::array<quint8, 256> &dictionary)
+KORIVAN_NO_COVERAGE void LS11FastDecoder::setDictionary(const Dictionary &dictionary)
 {
     m_dictionary = dictionary;
     constexpr quint64 bytesMask = (quint64(1) << countShift) - 1;
@@ -153,8 +163,7 @@ bool LS11FastDecoder::decode(QByteArrayView coded, qsizetype decSize, qint64 pos
     qint64 count = 0;
     qint64 pendingDistance = 0;
 
-    // The bits not yet read sit at the top of buffer, held of them. A refill brings at least 56,
-    // enough for three literals of up to 16 bits or for any one code this decoder takes.
+    // The bits not yet read sit at the top of buffer, held of them.
     quint64 buffer = 0;
     int held = 0;
     qint64 next = 0; // the first byte not yet in buffer
@@ -163,40 +172,40 @@ bool LS11FastDecoder::decode(QByteArrayView coded, qsizetype decSize, qint64 pos
         Q_ASSERT(next + 8 <= size && held >= 0 && held < 64);
         buffer |= qFromBigEndian<quint64>(in + next) >> held;
         next += (63 - held) >> 3;
-        held |= 56;
+        // held grows by the whole bytes taken to refilledBits plus its bits beyond whole bytes.
+        held |= refilledBits;
     };
     while (next + 8 <= size) {
         refill();
         // Literals: the run of short codes that the table gives, or else the one code of up to
-        // 16 bits; anything else takes the general path below.
+        // longestLiteral bits; anything else takes the general path below.
         bool other = pendingDistance != 0;
-        for (int step = 0; step < 3 && !other; ++step) {
+        for (int step = 0; step < literalSteps && !other; ++step) {
             const quint64 literals = table[buffer >> (64 - windowBits)];
             const int ones = std::countl_one(buffer);
             const int k = std::min(ones, 7) + 1;
             const qint64 value = codeValue(buffer, k);
-            other = literals == 0 && (ones > 7 || value > 255);
+            other = literals == 0 && (ones > 7 || value >= distanceBase);
             const quint64 single = quint64(dictionary[value & 0xFF]) | (quint64(1) << countShift)
                 | (quint64(2 * k) << bitsShift);
             const quint64 chosen = other ? 0 : literals != 0 ? literals : single;
             putLiterals(out, count, chosen);
             const int bits = static_cast<int>(chosen >> bitsShift);
-            // Three codes of at most 16 bits each fit in what one refill holds.
-            Q_ASSERT(bits <= 16 && bits <= held);
+            Q_ASSERT(bits <= longestLiteral && bits <= held);
             buffer <<= bits;
             held -= bits;
         }
         if (!other)
             continue;
-        if (held < 2 * longestPrefix) {
+        if (held < 2 * longestFastPrefix) {
             if (next + 8 > size)
                 break;
             refill();
         }
         const int k = std::countl_one(buffer) + 1;
-        if (k > longestPrefix)
+        if (k > longestFastPrefix)
             return false;
-        // Any code of up to longestPrefix bits of prefix lies wholly in the buffer.
+        // Any code of up to longestFastPrefix bits of prefix lies wholly in the buffer.
         Q_ASSERT(2 * k <= held);
         const qint64 value = codeValue(buffer, k);
         buffer <<= 2 * k;
@@ -232,7 +241,7 @@ bool LS11FastDecoder::decode(QByteArrayView coded, qsizetype decSize, qint64 pos
         if (ones >= available)
             break;
         const int k = ones + 1;
-        if (k > longestPrefix)
+        if (k > longestFastPrefix)
             return false;
         if (2 * k > available)
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codec/LS11Format.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -14,7 +16,7 @@ class LS11FastDecoder
 {
 public:
     // The table for the dictionary of the archive being decoded.
-    void setDictionary(const std::array<quint8, 256> &dictionary);
+    void setDictionary(const Dictionary &dictionary);
 
     // The block of decSize bytes that coded decodes to, cut or padded with 0x00, into block;
     // positions gets the number of positions the codes appended before the cut. Gives false and
@@ -31,6 +33,6 @@ private:
     // is longer than the window.
     using Literals = quint64;
 
-    std::array<quint8, 256> m_dictionary {};
+    Dictionary m_dictionary {};
     std::array<Literals, 1 << windowBits> m_table {};
 };

@@ -1,5 +1,6 @@
 #include "LS11FastEncoder.h"
 
+#include "codec/LS11Format.h"
 #include "codec/LS11Records.h"
 
 #include <QtEndian>
@@ -9,13 +10,30 @@
 
 namespace {
 
-// Room after the data for the unconditional eight-byte stores of the bit packer.
-constexpr qsizetype slack = 8;
+// The archive is written as the format notes say (codec/LS11Format.h): the data of each block
+// straight after the data of the one before, so that each Offset is where its block's data starts.
 
-// Three codes of at most 16 bits and 7 bits left over fit the 64-bit buffer.
+// The bit packer keeps the codes not yet stored in a 64-bit buffer and stores it whole, eight
+// bytes at a time, advancing only by the whole bytes it holds; the bits of a partial byte stay
+// for the next store.
+using BitBuffer = quint64;
+constexpr int bufferBits = std::numeric_limits<BitBuffer>::digits;
+
+// Room after the data for the unconditional stores of the bit packer.
+constexpr qsizetype slack = sizeof(BitBuffer);
+
+// The codes put between two stores: with the bits of a partial byte left over from the last
+// store, they fit the buffer.
 constexpr int codesPerFlush = 3;
+constexpr int partialByteBits = 7;
+static_assert(partialByteBits + codesPerFlush * longestLiteral <= bufferBits);
 
-using Histogram = std::array<quint32, 256>;
+// The most one byte of a block can take: its longest code in whole bytes.
+constexpr qint64 longestCodeBytes = (longestLiteral + 7) / 8;
+// The byte that follows the codes of every block.
+constexpr qint64 finalBytes = 1;
+
+using Histogram = std::array<quint32, dictionarySize>;
 
 Histogram countBytes(const BlockList &blocks)
 {
@@ -35,16 +53,16 @@ Histogram countBytes(const BlockList &blocks)
             ++partial[0][bytes[i]];
     }
     Histogram total {};
-    for (int b = 0; b < 256; ++b)
+    for (int b = 0; b < dictionarySize; ++b)
         total[b] = partial[0][b] + partial[1][b] + partial[2][b] + partial[3][b];
     return total;
 }
 
 // Byte values by falling count; equal counts keep ascending byte order.
-std::array<quint8, 256> rankBytes(const Histogram &counts)
+Dictionary rankBytes(const Histogram &counts)
 {
-    std::array<quint8, 256> dictionary;
-    for (int b = 0; b < 256; ++b)
+    Dictionary dictionary;
+    for (int b = 0; b < dictionarySize; ++b)
         dictionary[b] = static_cast<quint8>(b);
     std::stable_sort(dictionary.begin(), dictionary.end(),
         [&](quint8 a, quint8 b) { return counts[a] > counts[b]; });
@@ -58,9 +76,9 @@ void putBigEndian(uchar *to, qint32 number)
 
 } // namespace
 
-LS11FastEncoder::LS11FastEncoder(const std::array<EncWeylData, 256> &positionCodes)
+LS11FastEncoder::LS11FastEncoder(const std::array<EncWeylData, dictionarySize> &positionCodes)
 {
-    for (int p = 0; p < 256; ++p) {
+    for (int p = 0; p < dictionarySize; ++p) {
         const quint32 k = positionCodes[p].BitLen;
         const quint32 prefix = static_cast<quint32>(positionCodes[p].WeylCode) >> (8 - k);
         const quint32 part = static_cast<quint32>(positionCodes[p].PosCode) >> (8 - k);
@@ -73,24 +91,24 @@ std::optional<LS11FastEncoder::Result> LS11FastEncoder::encode(const BlockList &
     if (blocks.isEmpty())
         return std::nullopt;
     const qint64 dataStart = tableStart + entrySize * blocks.size() + tableEndSize;
-    // Every byte codes to at most 16 bits, and each block ends with one more byte.
     qint64 bound = dataStart;
     for (const BlockData &block : blocks) {
         if (block.Data.isEmpty())
             return std::nullopt;
-        bound += 2 * block.Data.size() + 1;
+        bound += longestCodeBytes * block.Data.size() + finalBytes;
     }
     if (bound > std::numeric_limits<qint32>::max())
         return std::nullopt;
 
     Result result;
     result.dictionary = rankBytes(countBytes(blocks));
-    std::array<Code, 256> codes;
-    for (int p = 0; p < 256; ++p)
+    std::array<Code, dictionarySize> codes;
+    for (int p = 0; p < dictionarySize; ++p)
         codes[result.dictionary[p]] = m_positionCodes[p];
 
     result.archive = QByteArray(bound + slack, Qt::Uninitialized);
     auto *archive = reinterpret_cast<uchar *>(result.archive.data());
+    const uchar *const archiveEnd = archive + result.archive.size();
     std::fill_n(archive, headerStringSize, 0);
     std::copy(headerMagic.begin(), headerMagic.end(), archive);
     std::copy(result.dictionary.begin(), result.dictionary.end(), archive + headerStringSize);
@@ -101,7 +119,7 @@ std::optional<LS11FastEncoder::Result> LS11FastEncoder::encode(const BlockList &
         const auto *bytes = reinterpret_cast<const uchar *>(block.Data.constData());
         const qsizetype size = block.Data.size();
         uchar *const start = out;
-        quint64 buffer = 0;
+        BitBuffer buffer = 0;
         quint32 pending = 0; // bits in buffer not yet stored for good
         const auto put = [&](uchar byte) {
             const Code code = codes[byte];
@@ -109,9 +127,14 @@ std::optional<LS11FastEncoder::Result> LS11FastEncoder::encode(const BlockList &
             pending += code.length;
         };
         const auto flush = [&] {
-            qToBigEndian<quint64>(buffer << (64 - pending), out);
-            out += pending >> 3;
-            pending &= 7;
+            // A code has been put since the last store, so the shift is less than the buffer's
+            // width, and none of the pending bits has been shifted out of it; the whole buffer
+            // is stored, past the bytes kept, into the archive's slack at most.
+            Q_ASSERT(pending > 0 && pending <= bufferBits);
+            Q_ASSERT(out + sizeof(BitBuffer) <= archiveEnd);
+            qToBigEndian<BitBuffer>(buffer << (bufferBits - pending), out);
+            out += pending / 8;
+            pending %= 8;
         };
         qsizetype i = 0;
         for (; i + codesPerFlush <= size; i += codesPerFlush) {
@@ -124,7 +147,8 @@ std::optional<LS11FastEncoder::Result> LS11FastEncoder::encode(const BlockList &
             put(bytes[i]);
             flush();
         }
-        // The last byte, whole or partly code bits, always follows.
+        // The final byte, partly code bits or none, always follows.
+        Q_ASSERT(pending <= partialByteBits);
         *out++ = static_cast<uchar>(pending == 0 ? 0 : buffer << (8 - pending));
         result.table.append(HeaderPosData {static_cast<qint32>(out - start),
             static_cast<qint32>(size), static_cast<qint32>(start - archive)});

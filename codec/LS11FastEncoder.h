@@ -16,12 +16,12 @@ class LS11FastEncoder
 {
 public:
     // Codes from the reference table of each dictionary position's code.
-    explicit LS11FastEncoder(const std::array<EncWeylData, 256> &positionCodes);
+    explicit LS11FastEncoder(const std::array<EncWeylData, dictionarySize> &positionCodes);
 
     struct Result
     {
         QByteArray archive;
-        std::array<quint8, 256> dictionary;
+        Dictionary dictionary;
         QList<HeaderPosData> table;
     };
 
@@ -37,5 +37,5 @@ private:
         quint32 length = 0;
     };
 
-    std::array<Code, 256> m_positionCodes;
+    std::array<Code, dictionarySize> m_positionCodes;
 };

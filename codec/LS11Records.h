@@ -1,18 +1,8 @@
 #pragma once
 
+#include "codec/LS11Format.h"
+
 #include <QtGlobal>
-
-#include <array>
-
-// The archive's fixed layout: the header string, the dictionary, then the entry table of 12 bytes
-// an entry, ended by four zero bytes. The header string is the magic, then zeros; the decoder does
-// not check it.
-inline constexpr std::array<char, 4> headerMagic = {'L', 'S', '1', '1'};
-inline constexpr qsizetype headerStringSize = 16;
-inline constexpr qsizetype dictionarySize = 256;
-inline constexpr qsizetype tableStart = headerStringSize + dictionarySize;
-inline constexpr qsizetype entrySize = 12;
-inline constexpr qsizetype tableEndSize = 4;
 
 // One entry of an archive's table: where an entry's coded data lies and how long it is before and
 // after decoding.

@@ -3,6 +3,7 @@
 #include "codec/LS11Error.h"
 #include "codec/LS11FastDecoder.h"
 #include "codec/LS11FastEncoder.h"
+#include "codec/LS11Format.h"
 #include "codec/NoCoverage.h"
 #include "platform/RuntimeError.h"
 
@@ -13,25 +14,32 @@
 
 namespace {
 
-// The sum as a signed 32-bit number, as the archive's fields hold them.
-qint32 checkedSum(qint64 a, qint64 b)
+[[noreturn]] void refuse(LS11Refusal refusal)
+{
+    throw refusalError(refusal);
+}
+
+// The sum as a signed 32-bit number, as the archive's fields hold them; beyond them, refused as
+// tooLarge.
+qint32 checkedSum(qint64 a, qint64 b, LS11Refusal tooLarge)
 {
     const qint64 sum = a + b;
     if (sum > std::numeric_limits<qint32>::max() || sum < std::numeric_limits<qint32>::min())
-        throw RuntimeError::overflow();
+        refuse(tooLarge);
     return static_cast<qint32>(sum);
 }
 
-// Four bytes from position at, most significant first, as a signed 32-bit number.
-qint32 readBigEndian(QByteArrayView bytes, qsizetype at)
+// Four bytes of a table field from position at, most significant first, as a signed 32-bit
+// number; refused as cut when bytes end before them.
+qint32 readBigEndian(QByteArrayView bytes, qsizetype at, LS11Refusal cut)
 {
     if (at < 0 || at + 4 > bytes.size())
-        throw RuntimeError::subscriptOutOfRange();
+        refuse(cut);
     quint32 value = 0;
     for (qsizetype i = 0; i < 4; ++i)
         value = (value << 8) | static_cast<quint8>(bytes[at + i]);
     if (value > static_cast<quint32>(std::numeric_limits<qint32>::max()))
-        throw RuntimeError::overflow();
+        refuse(LS11Refusal::TableFieldTooLarge);
     return static_cast<qint32>(value);
 }
 
@@ -73,6 +81,8 @@ BlockList clsLS11::DecodeLS11(const QByteArray &archive)
     }
 }
 
+// Every byte a literal, the blocks in table order, each Offset first the end of its block's
+// coded data and then rebased (codec/LS11Format.h).
 QByteArray clsLS11::EncodeLS11(const BlockList &blocks)
 {
     Var_ProcName = "EncodeLS11";
@@ -88,7 +98,7 @@ QByteArray clsLS11::EncodeLS11(const BlockList &blocks)
             const QByteArray coded = Fnc_EncodeLS11(Fnc_EncodeDictVal(blocks[e].Data));
             Var_PosInfo[e].EncSize = static_cast<qint32>(coded.size());
             dataArea += coded;
-            total = checkedSum(total, coded.size());
+            total = checkedSum(total, coded.size(), LS11Refusal::ArchiveTooLarge);
             Var_PosInfo[e].Offset = total;
         }
         Sub_CreateHeaderPos();
@@ -115,7 +125,7 @@ void clsLS11::Sub_InitWeylVal()
 void clsLS11::Sub_InitEncWeyl()
 {
     Var_ProcName = "Sub_InitEncWeyl";
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < dictionarySize; ++i) {
         int k = 1;
         while ((2 << k) <= i + 2)
             ++k;
@@ -130,7 +140,7 @@ void clsLS11::Sub_SetHeaderDict(const QByteArray &archive)
 {
     Var_ProcName = "Sub_SetHeaderDict";
     if (archive.size() < tableStart)
-        throw RuntimeError::subscriptOutOfRange();
+        refuse(LS11Refusal::ArchiveShorterThanDictionary);
     for (qsizetype p = 0; p < dictionarySize; ++p)
         Var_HeaderDict[p] = static_cast<quint8>(archive[headerStringSize + p]);
 }
@@ -138,19 +148,22 @@ void clsLS11::Sub_SetHeaderDict(const QByteArray &archive)
 void clsLS11::Sub_SetHeaderPos(const QByteArray &archive)
 {
     Var_ProcName = "Sub_SetHeaderPos";
-    const qint32 firstOffset = readBigEndian(archive, tableStart + 8);
+    const qint32 firstOffset
+        = readBigEndian(archive, tableStart + 8, LS11Refusal::ArchiveWithoutFirstOffset);
     const qint64 tableSize = qint64(firstOffset) - tableStart - tableEndSize;
-    if (tableSize <= 0 || tableStart + tableSize > archive.size())
-        throw RuntimeError::subscriptOutOfRange();
+    if (tableSize <= 0)
+        refuse(LS11Refusal::TableWithoutEntries);
+    if (tableStart + tableSize > archive.size())
+        refuse(LS11Refusal::TableBeyondArchive);
     Var_HeaderPos = archive.mid(tableStart, tableSize);
 
     Var_PosInfo.clear();
     Var_PosInfo.reserve(tableSize / entrySize + 1);
     for (qsizetype q = 0; q < Var_HeaderPos.size(); q += entrySize) {
         HeaderPosData entry;
-        entry.EncSize = readBigEndian(Var_HeaderPos, q);
-        entry.DecSize = readBigEndian(Var_HeaderPos, q + 4);
-        entry.Offset = readBigEndian(Var_HeaderPos, q + 8);
+        entry.EncSize = readBigEndian(Var_HeaderPos, q, LS11Refusal::TablePartEntry);
+        entry.DecSize = readBigEndian(Var_HeaderPos, q + 4, LS11Refusal::TablePartEntry);
+        entry.Offset = readBigEndian(Var_HeaderPos, q + 8, LS11Refusal::TablePartEntry);
         Var_PosInfo.append(entry);
     }
 }
@@ -158,8 +171,10 @@ void clsLS11::Sub_SetHeaderPos(const QByteArray &archive)
 // One entry's block: its coded bytes, decoded and cut or padded to DecSize.
 QByteArray clsLS11::decodeEntry(const QByteArray &archive, const HeaderPosData &entry)
 {
-    if (entry.EncSize <= 0 || qint64(entry.Offset) + entry.EncSize > archive.size())
-        throw RuntimeError::subscriptOutOfRange();
+    if (entry.EncSize <= 0)
+        refuse(LS11Refusal::EntryWithoutData);
+    if (qint64(entry.Offset) + entry.EncSize > archive.size())
+        refuse(LS11Refusal::EntryDataBeyondArchive);
     const QByteArrayView coded(archive.constData() + entry.Offset, entry.EncSize);
 
     if (m_fastDecoder && entry.DecSize > 0 && m_bytesDecoded + entry.DecSize <= decodeLimit) {
@@ -177,23 +192,15 @@ QByteArray clsLS11::decodeEntry(const QByteArray &archive, const HeaderPosData &
 
     QByteArray block = Fnc_DecodeDictVal(Fnc_DecodeLS11(coded));
     if (entry.DecSize <= 0)
-        throw RuntimeError::subscriptOutOfRange();
+        refuse(LS11Refusal::BlockWithoutBytes);
     m_bytesDecoded += entry.DecSize;
     if (m_bytesDecoded > decodeLimit)
-        throw RuntimeError::overflow();
+        refuse(LS11Refusal::BlocksBeyondLimit);
     block.resize(entry.DecSize, '\0');
     return block;
 }
 
-// Format notes. An entry's coded data is one bitstream, read from the most significant bit of
-// each byte on. A code is a prefix of k - 1 one bits and a zero bit, then k value bits; its value
-// is 2^k - 2 plus the value bits (k = 1 gives 0 and 1, k = 2 gives 2 to 5, ...). A value below 256
-// is a dictionary position, appended as it is; the positions become bytes through the dictionary
-// only once the whole entry is read (Fnc_DecodeDictVal). A value v of 256 or more makes v - 256 a
-// distance back into what this entry has appended, and the next code's value plus 3 the length
-// of the copy, which may overlap what it writes; a distance of 0 copies nothing, and the next code
-// is read as usual. Bits left at the end (an incomplete code, a distance without its length) are
-// dropped. The output is then cut or padded with 0x00 to the entry's DecSize.
+// The bitstream of one entry (codec/LS11Format.h), read one bit at a time.
 QByteArray clsLS11::Fnc_DecodeLS11(QByteArrayView coded)
 {
     Var_ProcName = "Fnc_DecodeLS11";
@@ -214,12 +221,13 @@ QByteArray clsLS11::Fnc_DecodeLS11(QByteArrayView coded)
             }
             if (!Fnc_GetPosVal(reader))
                 break;
-            const qint32 value = checkedSum(reader.base, reader.valuePart);
+            const qint32 value
+                = checkedSum(reader.base, reader.valuePart, LS11Refusal::CodeValueTooLarge);
             if (pendingDistance != 0) {
                 Sub_PutDictVal(pendingDistance, value);
                 pendingDistance = 0;
-            } else if (value >= 256) {
-                pendingDistance = value - 256;
+            } else if (value >= distanceBase) {
+                pendingDistance = value - distanceBase;
             } else {
                 Sub_PutNoDictVal(value);
             }
@@ -239,7 +247,7 @@ bool clsLS11::Fnc_GetWeylVal(BitReader &reader)
         reader.current = static_cast<quint8>(reader.current << 1);
         --reader.bitsLeft;
         if (reader.bitCount == std::numeric_limits<quint8>::max())
-            throw RuntimeError::overflow();
+            refuse(LS11Refusal::PrefixCountFull);
         ++reader.bitCount;
         if (!one) {
             reader.base = weylVal(reader.bitCount);
@@ -265,12 +273,12 @@ bool clsLS11::Fnc_GetPosVal(BitReader &reader)
 void clsLS11::Sub_PutDictVal(qint32 distance, qint32 lengthCode)
 {
     Var_ProcName = "Sub_PutDictVal";
-    const qint32 length = checkedSum(lengthCode, 3);
+    const qint32 length = checkedSum(lengthCode, shortestCopy, LS11Refusal::CopyLengthTooLarge);
     if (distance > Var_Count)
-        throw RuntimeError::subscriptOutOfRange();
+        refuse(LS11Refusal::DistanceBeyondOutput);
     m_positionsAppended += length;
     if (m_positionsAppended > decodeLimit)
-        throw RuntimeError::overflow();
+        refuse(LS11Refusal::PositionsBeyondLimit);
     Var_Buffer.reserve(Var_Count + length);
     for (qint32 i = 0; i < length; ++i) {
         Var_Buffer.append(Var_Buffer.at(Var_Count - distance));
@@ -282,7 +290,7 @@ void clsLS11::Sub_PutNoDictVal(qint32 position)
 {
     Var_ProcName = "Sub_PutNoDictVal";
     if (++m_positionsAppended > decodeLimit)
-        throw RuntimeError::overflow();
+        refuse(LS11Refusal::PositionsBeyondLimit);
     Var_Buffer.append(static_cast<char>(position));
     ++Var_Count;
 }
@@ -291,7 +299,7 @@ QByteArray clsLS11::Fnc_DecodeDictVal(const QByteArray &positions)
 {
     Var_ProcName = "Fnc_DecodeDictVal";
     if (positions.isEmpty())
-        throw RuntimeError::subscriptOutOfRange();
+        refuse(LS11Refusal::EntryAppendsNothing);
     QByteArray bytes(positions.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < positions.size(); ++i)
         bytes[i] = static_cast<char>(Var_HeaderDict[static_cast<quint8>(positions[i])]);
@@ -304,7 +312,7 @@ void clsLS11::Sub_CreateHeaderDict(const BlockList &blocks)
     Sub_InitBinCnt();
     Sub_CountBin(Fnc_GetDecodeLS11Array(blocks));
     Sub_SortBinCnt();
-    for (int p = 0; p < 256; ++p)
+    for (int p = 0; p < dictionarySize; ++p)
         Var_HeaderDict[p] = Var_BinCnt[p].Bin;
     Var_BinCnt.clear();
 }
@@ -312,8 +320,8 @@ void clsLS11::Sub_CreateHeaderDict(const BlockList &blocks)
 void clsLS11::Sub_InitBinCnt()
 {
     Var_ProcName = "Sub_InitBinCnt";
-    Var_BinCnt.resize(256);
-    for (int i = 0; i < 256; ++i)
+    Var_BinCnt.resize(dictionarySize);
+    for (int i = 0; i < dictionarySize; ++i)
         Var_BinCnt[i] = BinCntData {static_cast<quint8>(i), 0};
 }
 
@@ -321,12 +329,12 @@ QByteArray clsLS11::Fnc_GetDecodeLS11Array(const BlockList &blocks)
 {
     Var_ProcName = "Fnc_GetDecodeLS11Array";
     if (blocks.isEmpty())
-        throw RuntimeError::subscriptOutOfRange();
+        refuse(LS11Refusal::NoBlocks);
     qint32 total = 0;
     for (const BlockData &block : blocks) {
         if (block.Data.isEmpty())
-            throw RuntimeError::subscriptOutOfRange();
-        total = checkedSum(total, block.Data.size());
+            refuse(LS11Refusal::EmptyBlock);
+        total = checkedSum(total, block.Data.size(), LS11Refusal::ArchiveTooLarge);
     }
     QByteArray joined;
     joined.reserve(total);
@@ -346,13 +354,14 @@ void clsLS11::Sub_CountBin(const QByteArray &bytes)
 KORIVAN_NO_COVERAGE void clsLS11::Sub_SortBinCnt()
 {
     Var_ProcName = "Sub_SortBinCnt";
-    if (Var_BinCnt.size() != 256)
-        throw RuntimeError::subscriptOutOfRange();
+    // One row for each byte value, as Sub_InitBinCnt made them.
+    const int rows = static_cast<int>(Var_BinCnt.size());
+    Q_ASSERT(rows == dictionarySize);
     // Through the elements themselves: every indexed access of the list would ask whether it is
     // shared.
     BinCntData *bins = Var_BinCnt.data();
-    for (int i = 1; i <= 255; ++i) {
-        for (int j = 0; j <= 255 - i; ++j) {
+    for (int i = 1; i < rows; ++i) {
+        for (int j = 0; j < rows - i; ++j) {
             if (bins[j].Cnt < bins[j + 1].Cnt)
                 std::swap(bins[j], bins[j + 1]);
         }
@@ -425,7 +434,7 @@ void clsLS11::Sub_GetEncVal(quint8 &code, quint8 &bitsLeft, quint8 &bitsToPut, q
 void clsLS11::Sub_PutCode(quint8 &byte)
 {
     Var_ProcName = "Sub_PutCode";
-    Var_Count = checkedSum(Var_Count, 1);
+    Var_Count = checkedSum(Var_Count, 1, LS11Refusal::ArchiveTooLarge);
     Var_Buffer.append(static_cast<char>(byte));
     byte = 0;
 }
@@ -434,10 +443,15 @@ void clsLS11::Sub_CreateHeaderPos()
 {
     Var_ProcName = "Sub_CreateHeaderPos";
     const qint32 entries = static_cast<qint32>(Var_PosInfo.size());
-    const qint32 tableSize = checkedSum(qint64(entries) * entrySize, 0);
-    const qint32 dataStart = checkedSum(tableStart + tableEndSize, tableSize);
+    const qint32 tableSize
+        = checkedSum(qint64(entries) * entrySize, 0, LS11Refusal::ArchiveTooLarge);
+    const qint32 dataStart
+        = checkedSum(tableStart + tableEndSize, tableSize, LS11Refusal::ArchiveTooLarge);
+    // Each Offset still holds the end of its block's coded data, which is where the next block
+    // starts: downward, every end is read before it is replaced.
     for (qint32 e = entries - 1; e > 0; --e)
-        Var_PosInfo[e].Offset = checkedSum(Var_PosInfo[e - 1].Offset, dataStart);
+        Var_PosInfo[e].Offset
+            = checkedSum(Var_PosInfo[e - 1].Offset, dataStart, LS11Refusal::ArchiveTooLarge);
     Var_PosInfo[0].Offset = dataStart;
 
     Var_HeaderPos = QByteArray(tableSize, '\0');
@@ -497,6 +511,6 @@ bool clsLS11::encodeFast(const BlockList &blocks, QByteArray &archive)
 qint32 clsLS11::weylVal(int k) const
 {
     if (k < 1 || k > static_cast<int>(Var_WeylVal.size()))
-        throw RuntimeError::subscriptOutOfRange();
+        refuse(LS11Refusal::PrefixTooLong);
     return Var_WeylVal[k - 1];
 }

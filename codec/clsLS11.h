@@ -85,15 +85,16 @@ private:
     qint32 weylVal(int k) const;
 
     QByteArray Var_Buffer;
-    std::array<quint8, 16> Var_HeaderString {};
-    std::array<quint8, 256> Var_HeaderDict {};
+    std::array<quint8, headerStringSize> Var_HeaderString {};
+    Dictionary Var_HeaderDict {};
     QByteArray Var_HeaderPos;
-    std::array<qint32, 31> Var_WeylVal {}; // Var_WeylVal(k) is element k - 1; see weylVal()
+    std::array<qint32, longestPrefix>
+        Var_WeylVal {}; // Var_WeylVal(k) is element k - 1; see weylVal()
     const char *Var_ProcName = nullptr;
     qint32 Var_Count = 0;
     QList<HeaderPosData> Var_PosInfo;
     QList<BinCntData> Var_BinCnt;
-    std::array<EncWeylData, 256> Var_EncWeyl {};
+    std::array<EncWeylData, dictionarySize> Var_EncWeyl {};
 
     const Speed m_speed;
     // Kept for the instance's life: its table is rebuilt for each archive, but not reallocated.

@@ -26,23 +26,43 @@ constexpr std::array<SingleByte, 8> singleBytes {{
 // ICU alone gives this private-use character a code, one that reads back as another character.
 constexpr char16_t icuOnlyCharacter = u'\xF86F';
 
-bool isLeadByte(quint8 byte)
+// For each byte value, its entry of singleBytes, or none.
+constexpr std::array<const SingleByte *, 256> singleByteOf = [] {
+    std::array<const SingleByte *, 256> entries {};
+    for (const SingleByte &single : singleBytes)
+        entries[quint8(single.byte)] = &single;
+    return entries;
+}();
+
+constexpr bool isLeadByte(quint8 byte)
 {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-bool isTrailByte(quint8 byte)
+constexpr bool isTrailByte(quint8 byte)
 {
     return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
 }
 
-const SingleByte *singleByteFor(quint8 byte)
-{
-    for (const SingleByte &single : singleBytes) {
-        if (quint8(single.byte) == byte)
-            return &single;
+// What a byte is where a character starts: a lead byte, a byte with a rule of singleBytes, or
+// any other byte that stands alone. Neither 0x80 nor 0xA0 is a lead byte, but both are trail bytes
+// (あ is 0x82 0xA0): only where one starts a character does its rule apply.
+enum class Start : quint8 { Alone, Lead, OwnRule };
+constexpr std::array<Start, 256> starts = [] {
+    std::array<Start, 256> kinds {};
+    for (int b = 0; b < 256; ++b) {
+        kinds[b] = isLeadByte(quint8(b)) ? Start::Lead
+            : singleByteOf[b]            ? Start::OwnRule
+                                         : Start::Alone;
     }
-    return nullptr;
+    return kinds;
+}();
+
+// Whether the lead byte at i and the byte after it form one character, as both systems read them:
+// they do when that byte is a trail byte.
+inline bool pairsWithNext(const uchar *bytes, qsizetype size, qsizetype i)
+{
+    return i + 1 < size && isTrailByte(bytes[i + 1]);
 }
 
 // The bytes of the whole text, or nullopt when one character has no code or the system cannot
@@ -183,26 +203,43 @@ std::optional<QByteArray> Cp932::encode(QStringView text)
     return bytes;
 }
 
+bool Cp932::needsSingleByteRules(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        switch (starts[data[i]]) {
+        case Start::Alone:
+            break;
+        case Start::OwnRule:
+            return true;
+        case Start::Lead:
+            // Its trail byte starts no character.
+            if (pairsWithNext(data, size, i))
+                ++i;
+            break;
+        }
+    }
+    return false;
+}
+
 QString Cp932::decode(const QByteArray &bytes)
 {
-    bool needsRules = false;
-    for (const char byte : bytes)
-        needsRules = needsRules || singleByteFor(quint8(byte)) != nullptr;
-    if (!needsRules) {
+    if (!needsSingleByteRules(bytes)) {
         if (std::optional<QString> text = systemDecode(bytes))
             return *text;
     }
     // Character by character, so that each byte that forms none becomes one replacement
     // character and the systems' own replacements (none at all, "・", U+001A) play no part.
     QString text;
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     for (qsizetype i = 0; i < bytes.size();) {
-        const quint8 byte = quint8(bytes.at(i));
-        const bool pair
-            = isLeadByte(byte) && i + 1 < bytes.size() && isTrailByte(quint8(bytes.at(i + 1)));
-        const qsizetype length = pair ? 2 : 1;
-        if (const SingleByte *single = singleByteFor(byte)) {
+        const quint8 byte = data[i];
+        const bool lead = starts[byte] == Start::Lead;
+        const qsizetype length = lead && pairsWithNext(data, bytes.size(), i) ? 2 : 1;
+        if (const SingleByte *single = singleByteOf[byte]) {
             text += QChar(single->character);
-        } else if (isLeadByte(byte) && !pair) {
+        } else if (lead && length == 1) {
             text += QChar::ReplacementCharacter;
         } else {
             text += systemDecode(bytes.mid(i, length))

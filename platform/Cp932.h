@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -24,4 +25,9 @@ public:
     // Bytes as text; each byte or pair that forms no character becomes one replacement character
     // U+FFFD.
     static QString decode(const QByteArray &bytes);
+
+    // Whether bytes hold, standing alone rather than as the second byte of a pair, a byte the
+    // two systems' tables read differently (a control code, 0x80, 0xA0, 0xFD to 0xFF). Only then
+    // does decode read them character by character; otherwise the system converts them at once.
+    static bool needsSingleByteRules(QByteArrayView bytes);
 };

@@ -216,6 +216,8 @@ void TestCodec::decodeErrors_data()
         << archiveOf({{bits(codes({0, 256 + 2, 0}), u'1'), 3}}) << index << "Sub_PutDictVal";
     QTest::newRow("distance into an empty output")
         << archiveOf({{bits(codes({256 + 1, 0}), u'1'), 3}}) << index << "Sub_PutDictVal";
+    QTest::newRow("copy length beyond 2^31 - 1, checked before the distance") << archiveOf(
+        {{bits(codes({0, 256 + 5, 2'147'483'645}), u'1'), 1}}) << overflow << "Sub_PutDictVal";
     QTest::newRow("error past the cut to DecSize")
         << archiveOf({{bits(codes({0, 1, 256 + 9, 0}), u'1'), 1}}) << index << "Sub_PutDictVal";
     QTest::newRow("no copy into the entry before")

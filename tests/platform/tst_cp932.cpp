@@ -18,6 +18,9 @@ private slots:
     void encode();
     void decode_data();
     void decode();
+    void singleByteRulesOnlyWhereBytesStandAlone_data();
+    void singleByteRulesOnlyWhereBytesStandAlone();
+    void decodingAtOnceAsCharacterByCharacter();
     void decodingShowsNoSubstituteOfTheSystem();
     void storedCharactersReadBack();
 };
@@ -107,6 +110,16 @@ void tst_cp932::decode_data()
         << QByteArray::fromHex("817f") << bad + u"\u007F"_qs;
     QTest::newRow("beside a genuine middle dot")
         << QByteArray::fromHex("81458540") << u"・"_qs + bad;
+    // 0x80 and 0xA0 are trail bytes too: their own rule holds only where they stand alone.
+    QTest::newRow("trail byte 0xA0") << QByteArray::fromHex("4182a042") << u"AあB"_qs;
+    QTest::newRow("0xA0 alone after a pair") << QByteArray::fromHex("82a0a0") << u"あ\uF8F0"_qs;
+    QTest::newRow("0xA0 alone after a single byte") << QByteArray::fromHex("41a0") << u"A\uF8F0"_qs;
+    QTest::newRow("0xA0 ending an unassigned pair") << QByteArray::fromHex("85a0") << bad;
+    QTest::newRow("a lead byte as a trail byte, then 0xA0 alone")
+        << QByteArray::fromHex("8182a0") << u"≠\uF8F0"_qs;
+    QTest::newRow("control code after a pair") << QByteArray::fromHex("82a01a") << u"あ\u001A"_qs;
+    QTest::newRow("lead byte at the end after a pair")
+        << QByteArray::fromHex("82a082") << u"あ"_qs + bad;
 }
 
 void tst_cp932::decode()
@@ -114,6 +127,61 @@ void tst_cp932::decode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(Cp932::decode(bytes), text);
+}
+
+void tst_cp932::singleByteRulesOnlyWhereBytesStandAlone_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("rules");
+
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("ASCII and half-width katakana") << QByteArray::fromHex("41b1") << false;
+    QTest::newRow("hiragana with trail byte 0xA0") << QByteArray::fromHex("82a082a2") << false;
+    QTest::newRow("trail byte 0x80") << QByteArray::fromHex("8180") << false;
+    QTest::newRow("unassigned pair ending in 0xA0") << QByteArray::fromHex("85a0") << false;
+    QTest::newRow("0xA0 alone") << QByteArray::fromHex("41a0") << true;
+    QTest::newRow("0xA0 alone after a pair") << QByteArray::fromHex("82a0a0") << true;
+    QTest::newRow("a lead byte as a trail byte, then 0xA0 alone")
+        << QByteArray::fromHex("8182a0") << true;
+    QTest::newRow("control code after a pair") << QByteArray::fromHex("82a01a") << true;
+    QTest::newRow("control code after a lead byte") << QByteArray::fromHex("817f") << true;
+    QTest::newRow("0xFD to 0xFF") << QByteArray::fromHex("82a0fd") << true;
+}
+
+void tst_cp932::singleByteRulesOnlyWhereBytesStandAlone()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, rules);
+    QCOMPARE(Cp932::needsSingleByteRules(bytes), rules);
+}
+
+void tst_cp932::decodingAtOnceAsCharacterByCharacter()
+{
+    // Every text of up to four bytes from a few that pair, stand alone or have rules of their
+    // own: decoded at once, it reads as its characters decoded one by one, each a lead byte with
+    // the trail byte after it or one byte alone.
+    const QByteArray alphabet = QByteArray::fromHex("41 40 b1 81 82 85 e0 fc 80 a0 1a 7f fd");
+    const auto isLead
+        = [](quint8 b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    const auto isTrail = [](quint8 b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; };
+    QList<QByteArray> texts {QByteArray()};
+    for (qsizetype at = 0; at < texts.size(); ++at) {
+        const QByteArray text = texts.at(at);
+        if (text.size() < 4) {
+            for (const char byte : alphabet)
+                texts.append(text + byte);
+        }
+        QString expected;
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length
+                = isLead(quint8(text[i])) && i + 1 < text.size() && isTrail(quint8(text[i + 1]))
+                ? 2
+                : 1;
+            expected += Cp932::decode(text.mid(i, length));
+            i += length;
+        }
+        QVERIFY2(Cp932::decode(text) == expected, text.toHex(' ').constData());
+    }
 }
 
 void tst_cp932::decodingShowsNoSubstituteOfTheSystem()
