@@ -354,7 +354,8 @@ void HistoryTest::randomSequencesReplay()
         using Steps = QList<QList<Change>>;
         Steps done;
         Steps undone;
-        std::optional<std::pair<int, int>> openRun; // merge key and officer of an open run
+        // The merge key and officer of an open run; -1: none.
+        std::pair<int, int> openRun {-1, -1};
         const auto replay = [&start](const Steps &steps) {
             QList<ScenarioData> copy = start;
             RosterHistory direct(copy);
@@ -377,12 +378,12 @@ void HistoryTest::randomSequencesReplay()
                 QVERIFY(history.undo().has_value() == !done.isEmpty());
                 if (!done.isEmpty())
                     undone.append(done.takeLast());
-                openRun.reset();
+                openRun = {-1, -1};
             } else if (choice == 1) {
                 QVERIFY(history.redo().has_value() == !undone.isEmpty());
                 if (!undone.isEmpty())
                     done.append(undone.takeLast());
-                openRun.reset();
+                openRun = {-1, -1};
             } else if (choice <= 4) {
                 key = random.bounded(2);
                 merging = true;
@@ -403,24 +404,24 @@ void HistoryTest::randomSequencesReplay()
                     scenario, officer, skillFields[random.bounded(8)], random.bounded(2));
             } else {
                 history.endMerge();
-                openRun.reset();
+                openRun = {-1, -1};
             }
             if (change) {
                 const QList<ScenarioData> beforeChange = held;
                 change(history);
                 if (held != beforeChange) {
-                    const bool joins = merging && openRun
-                        && *openRun == std::make_pair(key, scenario * 100 + officer);
+                    const bool joins
+                        = merging && openRun == std::make_pair(key, scenario * 100 + officer);
                     if (joins) {
                         done.last().append(change);
                         if (replay(done) == replay(done.first(done.size() - 1))) {
                             done.removeLast();
-                            openRun.reset();
+                            openRun = {-1, -1};
                         }
                     } else {
                         done.append({change});
                         undone.clear();
-                        openRun.reset();
+                        openRun = {-1, -1};
                         if (merging)
                             openRun = std::make_pair(key, scenario * 100 + officer);
                     }
