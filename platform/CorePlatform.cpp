@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-int CorePlatform::messageBox(const QString &prompt, int, const QString &title)
+int CorePlatform::messageBox(
+    const QString &prompt, int, const QString &title, const QString &advice)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(prompt));
+    if (!advice.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(advice));
     return 1;
 }
 

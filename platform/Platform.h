@@ -38,8 +38,11 @@ public:
     // Installs a replacement (not owned); nullptr puts the CorePlatform back.
     static void install(Platform *platform);
 
-    // Modal message box; returns the code of the button that closed it (1 for OK).
-    virtual int messageBox(const QString &prompt, int style, const QString &title) = 0;
+    // Modal message box; returns the code of the button that closed it (1 for OK). advice, when
+    // not empty, is what the player can do about it, shown under the prompt in smaller type.
+    virtual int messageBox(
+        const QString &prompt, int style, const QString &title, const QString &advice)
+        = 0;
 
     // Modal question with a question icon and three buttons, 保存する (save), 保存しない (discard)
     // and キャンセル (cancel, also Escape).

@@ -35,13 +35,14 @@ QString programFilePath(const QString &fileName)
     return folder + fileName;
 }
 
-std::optional<QByteArray> GFnc_ReadFile(const QString &path, bool inProgramFolder)
+std::optional<QByteArray> GFnc_ReadFile(
+    const QString &path, bool inProgramFolder, const QString &missingAdvice)
 {
     GVar_ProcName = "GFnc_ReadFile";
     QFile file(fullPath(path, inProgramFolder));
     if (!QFileInfo(file).isFile()) {
         GFnc_ShowMessage(QStringLiteral("指定されたファイルは存在しません。"), vbExclamation,
-            QStringLiteral("入力エラー"));
+            QStringLiteral("入力エラー"), missingAdvice);
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly))
@@ -56,11 +57,16 @@ std::optional<QByteArray> GFnc_ReadFile(const QString &path, bool inProgramFolde
     return bytes;
 }
 
+QString readOnlyRefusal()
+{
+    return QStringLiteral("書き込みできません。(読み取り専用のファイルです)");
+}
+
 void refuseReadOnly(const QString &path)
 {
     const QFileInfo info(path);
     if (info.exists() && isReadOnly(info))
-        throw RuntimeError(QStringLiteral("書き込みできません。(読み取り専用のファイルです)"));
+        throw RuntimeError(readOnlyRefusal());
 }
 
 void GSub_SaveFile(const QByteArray &bytes, const QString &path, bool inProgramFolder)

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
+#include "scenario/ArchiveAdvice.h"
 #include "scenario/ArchiveBackup.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
@@ -52,15 +53,17 @@ QByteArray writeScenario(const ScenarioData &scenario)
 void GSub_ReadTaiki()
 {
     GVar_ProcName = "GSub_ReadTaiki";
+    const QString path = programFilePath(archiveFileName);
     try {
-        const std::optional<QByteArray> archive = GFnc_ReadFile(archiveFileName, true);
+        const std::optional<QByteArray> archive
+            = GFnc_ReadFile(archiveFileName, true, missingArchiveAdvice(path));
         if (!archive)
             Platform::instance().endProgram();
         const BlockList blocks = GVar_LS11->DecodeLS11(*archive);
         GVar_Scenario = QList<ScenarioData>(blocks.size());
         Sub_ReadData(blocks);
     } catch (const std::exception &error) {
-        showUnexpectedError(error, GVar_ProcName);
+        showUnexpectedError(error, GVar_ProcName, damagedArchiveAdvice(path));
         Platform::instance().endProgram();
     }
 }
@@ -88,7 +91,7 @@ bool GSub_SaveTaiki()
         backup.keep();
         return true;
     } catch (const std::exception &error) {
-        showUnexpectedError(error, GVar_ProcName);
+        showUnexpectedError(error, GVar_ProcName, unwritableArchiveAdvice(error));
         return false;
     }
 }

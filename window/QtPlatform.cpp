@@ -24,10 +24,12 @@ QMessageBox::Icon iconForStyle(int style)
 
 } // namespace
 
-int QtPlatform::messageBox(const QString &prompt, int style, const QString &title)
+int QtPlatform::messageBox(
+    const QString &prompt, int style, const QString &title, const QString &advice)
 {
     QMessageBox box(
         iconForStyle(style), title, prompt, QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(advice);
     box.exec();
     return 1;
 }

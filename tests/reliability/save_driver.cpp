@@ -39,7 +39,7 @@ public:
     }
     ~DriverPlatform() override { Platform::install(nullptr); }
 
-    int messageBox(const QString &prompt, int style, const QString &title) override
+    int messageBox(const QString &prompt, int style, const QString &title, const QString &) override
     {
         std::fprintf(
             stderr, "message %d %s: %s\n", style, qUtf8Printable(title), qUtf8Printable(prompt));

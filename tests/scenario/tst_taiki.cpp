@@ -150,30 +150,34 @@ void TestTaiki::startUpFailuresEndTheProgram_data()
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("backupBeside");
 
     const QString outOfRange = RuntimeError::subscriptOutOfRange().description();
     const QString critical = unexpectedErrorTitle();
     QTest::newRow("missing file") << false << QList<qsizetype>()
                                   << u"指定されたファイルは存在しません。"_qs << int(vbExclamation)
-                                  << u"入力エラー"_qs;
+                                  << u"入力エラー"_qs << false;
     QTest::newRow("empty file") << true << QList<qsizetype>()
                                 << unexpected(outOfRange, "GFnc_ReadFile") << int(vbCritical)
-                                << critical;
+                                << critical << false;
     QTest::newRow("105 bytes count two officers")
         << true << QList<qsizetype> {105} << unexpected(outOfRange, "GFnc_GetDword")
-        << int(vbCritical) << critical;
+        << int(vbCritical) << critical << false;
     QTest::newRow("245 bytes count four officers")
         << true << QList<qsizetype> {officerSize, 245} << unexpected(outOfRange, "GFnc_GetDword")
-        << int(vbCritical) << critical;
+        << int(vbCritical) << critical << false;
     QTest::newRow("36 bytes, one officer without room")
         << true << QList<qsizetype> {36} << unexpected(outOfRange, "GFnc_GetDword")
-        << int(vbCritical) << critical;
+        << int(vbCritical) << critical << false;
     QTest::newRow("35 bytes, no officer")
         << true << QList<qsizetype> {35} << unexpected(outOfRange, "Sub_ReadData")
-        << int(vbCritical) << critical;
+        << int(vbCritical) << critical << false;
     QTest::newRow("no officer after a good block")
         << true << QList<qsizetype> {140, 20} << unexpected(outOfRange, "GFnc_GetDword")
-        << int(vbCritical) << critical;
+        << int(vbCritical) << critical << false;
+    QTest::newRow("damaged, with a backup beside it")
+        << true << QList<qsizetype> {105} << unexpected(outOfRange, "GFnc_GetDword")
+        << int(vbCritical) << critical << true;
 }
 
 void TestTaiki::startUpFailuresEndTheProgram()
@@ -183,10 +187,13 @@ void TestTaiki::startUpFailuresEndTheProgram()
     QFETCH(QString, prompt);
     QFETCH(int, style);
     QFETCH(QString, title);
+    QFETCH(bool, backupBeside);
     TestPlatform platform;
     if (fileExists)
         platform.writeFile(
             archiveName, lengths.isEmpty() ? QByteArray() : archiveOf(randomBlocks(lengths)));
+    if (backupBeside)
+        platform.writeFile(archiveName + u".bak"_qs, QByteArrayLiteral("kept"));
 
     QVERIFY(loadEnds());
     QCOMPARE(platform.endCount, 1);
@@ -194,6 +201,20 @@ void TestTaiki::startUpFailuresEndTheProgram()
     QCOMPARE(platform.messages[0].prompt, prompt);
     QCOMPARE(platform.messages[0].style, style);
     QCOMPARE(platform.messages[0].title, title);
+    // What to do about it is said apart from the message: where the archive was looked for, or
+    // that it seems damaged and how its backup restores it.
+    const QString &advice = platform.messages[0].advice;
+    if (!fileExists) {
+        QVERIFY2(advice.contains(QDir::toNativeSeparators(platform.path(archiveName))),
+            qPrintable(advice));
+        QVERIFY(advice.contains(u"ゲームのフォルダーの taiki.kvx と同じ場所に置いて"_qs));
+    } else {
+        QVERIFY2(advice.startsWith(
+                     u"taiki.kvx を読み込めませんでした。ファイルが壊れているようです。"_qs),
+            qPrintable(advice));
+        QCOMPARE(
+            advice.contains(u"taiki.kvx.bak を taiki.kvx に上書きコピーすると"_qs), backupBeside);
+    }
 }
 
 void TestTaiki::damagedArchiveIsReportedByTheCodec()
@@ -297,6 +318,8 @@ void TestTaiki::readOnlyArchiveIsLeftAsItWas()
     QCOMPARE(platform.messages.size(), 1);
     QVERIFY(platform.messages[0].prompt.startsWith(u"予期せぬエラーが発生しました。\r\n"_qs));
     QVERIFY(platform.messages[0].prompt.endsWith(u"\r\nGSub_SaveFile\r\n"_qs));
+    QVERIFY2(platform.messages[0].advice.contains(u"「読み取り専用」を外して"_qs),
+        qPrintable(platform.messages[0].advice));
     QCOMPARE(platform.messages[0].style, int(vbCritical));
     QCOMPARE(platform.messages[0].title, unexpectedErrorTitle());
     QCOMPARE(platform.readFile(archiveName), archive);
@@ -307,16 +330,25 @@ void TestTaiki::failedWriteKeepsFileAndMemory_data()
 {
     QTest::addColumn<TestPlatform::WriteFault>("fault");
     QTest::addColumn<QString>("description"); // as the test platform reports the fault
+    QTest::addColumn<QString>("advice");
     QTest::newRow("cannot create the temporary file")
-        << TestPlatform::WriteFault::CannotCreate << u"ファイルを作成できません。(test)"_qs;
+        << TestPlatform::WriteFault::CannotCreate << u"ファイルを作成できません。(test)"_qs
+        << QString();
     QTest::newRow("no room left") << TestPlatform::WriteFault::NoRoom
-                                  << u"ファイルに書き込めません。(No space left on device)"_qs;
+                                  << u"ファイルに書き込めません。(No space left on device)"_qs
+                                  << QString();
+    // Without claiming which of the two it is.
+    QTest::newRow("access denied")
+        << TestPlatform::WriteFault::AccessDenied
+        << u"ファイルを作成できません。(アクセスが拒否されました。)"_qs
+        << u"ゲームが taiki.kvx を開いているか、フォルダーに書き込めないようです。ゲームを終了してから、もう一度保存してください。"_qs;
 }
 
 void TestTaiki::failedWriteKeepsFileAndMemory()
 {
     QFETCH(TestPlatform::WriteFault, fault);
     QFETCH(QString, description);
+    QFETCH(QString, advice);
     TestPlatform platform;
     const QByteArray archive = archiveOf(randomBlocks({officerSize * 4, officerSize * 6}));
     platform.writeFile(archiveName, archive);
@@ -331,6 +363,7 @@ void TestTaiki::failedWriteKeepsFileAndMemory()
     QCOMPARE(platform.endCount, 0);
     QCOMPARE(platform.messages.size(), 1);
     QCOMPARE(platform.messages[0].prompt, unexpected(description, "GSub_SaveFile"));
+    QCOMPARE(platform.messages[0].advice, advice);
     QCOMPARE(platform.messages[0].title, unexpectedErrorTitle());
     QCOMPARE(platform.readFile(archiveName), archive);
     QCOMPARE(QDir(platform.programFolder()).entryList(QDir::Files | QDir::Hidden),

@@ -17,9 +17,10 @@ TestPlatform::~TestPlatform()
     Platform::install(nullptr);
 }
 
-int TestPlatform::messageBox(const QString &prompt, int style, const QString &title)
+int TestPlatform::messageBox(
+    const QString &prompt, int style, const QString &title, const QString &advice)
 {
-    messages.append({prompt, style, title});
+    messages.append({prompt, style, title, advice});
     return 1;
 }
 
@@ -65,6 +66,9 @@ bool TestPlatform::replaceFile(
     switch (fault) {
     case WriteFault::CannotCreate:
         errorDescription = QStringLiteral("ファイルを作成できません。(test)");
+        return false;
+    case WriteFault::AccessDenied:
+        errorDescription = QStringLiteral("ファイルを作成できません。(アクセスが拒否されました。)");
         return false;
     case WriteFault::NoRoom:
         errorDescription = QStringLiteral("ファイルに書き込めません。(No space left on device)");

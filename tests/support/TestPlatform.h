@@ -23,6 +23,8 @@ public:
         QString prompt;
         int style = 0;
         QString title;
+        // What the box says under the prompt, apart from it.
+        QString advice = QString();
     };
 
     struct InputPrompt
@@ -39,12 +41,13 @@ public:
         QString procName;
     };
 
-    enum class WriteFault { None, CannotCreate, NoRoom };
+    enum class WriteFault { None, CannotCreate, NoRoom, AccessDenied };
 
     TestPlatform();
     ~TestPlatform() override;
 
-    int messageBox(const QString &prompt, int style, const QString &title) override;
+    int messageBox(
+        const QString &prompt, int style, const QString &title, const QString &advice) override;
     SaveAnswer askToSave(const QString &prompt, const QString &title) override;
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
