@@ -37,7 +37,7 @@ public:
         : m_folder(std::move(folder))
     {
     }
-    int messageBox(const QString &, int, const QString &) override
+    int messageBox(const QString &, int, const QString &, const QString &) override
     {
         ++messages;
         return 1;

@@ -14,7 +14,8 @@ FuzzPlatform &FuzzPlatform::get()
     return platform;
 }
 
-int FuzzPlatform::messageBox(const QString &prompt, int style, const QString &title)
+int FuzzPlatform::messageBox(
+    const QString &prompt, int style, const QString &title, const QString &)
 {
     messages.append({prompt, style, title});
     return 1;

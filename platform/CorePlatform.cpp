@@ -8,10 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-int CorePlatform::messageBox(const QString &prompt, int, const QString &title)
+int CorePlatform::messageBox(
+    const QString &prompt, int, const QString &title, const QString &advice)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(prompt));
+    if (!advice.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(advice));
     return 1;
+}
+
+SaveAnswer CorePlatform::askToSave(const QString &, const QString &)
+{
+    return SaveAnswer::Cancel;
 }
 
 std::optional<QString> CorePlatform::inputBox(const QString &, const QString &, const QString &)

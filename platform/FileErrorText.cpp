@@ -51,6 +51,11 @@ QString fileErrorText(const QString &qtDescription)
     return qtDescription;
 }
 
+bool saysAccessDenied(const QString &description)
+{
+    return description.contains(QString::fromUtf16(denied));
+}
+
 QString fileErrorText(const QFileDevice &file)
 {
     return fileErrorText(file.errorString());

@@ -12,3 +12,7 @@ QString fileErrorText(const QFileDevice &file);
 
 // The same for a description Qt gave for a file error.
 QString fileErrorText(const QString &qtDescription);
+
+// Whether a description holds the sentence for denied access, which the system gives alike for a
+// file without permission and for one another program holds open.
+bool saysAccessDenied(const QString &description);

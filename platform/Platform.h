@@ -21,6 +21,9 @@ struct FileDialogAnswer
     QString errorDescription; // for Failed
 };
 
+// What the player answered when asked whether to save changes that would otherwise be lost.
+enum class SaveAnswer { Save, Discard, Cancel };
+
 // Everything the program asks of the operating system beyond reading files: message boxes,
 // dialogs, its own folder, replacing a file and ending at once. The program reaches it through
 // instance(): the CorePlatform, which has no dialogs, until one is installed. The editor installs
@@ -35,8 +38,15 @@ public:
     // Installs a replacement (not owned); nullptr puts the CorePlatform back.
     static void install(Platform *platform);
 
-    // Modal message box; returns the code of the button that closed it (1 for OK).
-    virtual int messageBox(const QString &prompt, int style, const QString &title) = 0;
+    // Modal message box; returns the code of the button that closed it (1 for OK). advice, when
+    // not empty, is what the player can do about it, shown under the prompt in smaller type.
+    virtual int messageBox(
+        const QString &prompt, int style, const QString &title, const QString &advice)
+        = 0;
+
+    // Modal question with a question icon and three buttons, 保存する (save), 保存しない (discard)
+    // and キャンセル (cancel, also Escape).
+    virtual SaveAnswer askToSave(const QString &prompt, const QString &title) = 0;
 
     // Modal one-line input box; nullopt when cancelled.
     virtual std::optional<QString> inputBox(

@@ -1,6 +1,7 @@
 #include "ExchangeFile.h"
 
 #include "NameText.h"
+#include "RosterHistory.h"
 
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
@@ -46,9 +47,9 @@ QString safeFileStem(QString stem)
     return stem;
 }
 
-ScenarioData &shownScenario()
+const ScenarioData &shownScenario()
 {
-    return GVar_Scenario[GVar_ScenarioNo];
+    return GVar_Scenario.at(GVar_ScenarioNo);
 }
 
 void reportInvalidFile()
@@ -110,9 +111,6 @@ bool GSub_ImportDetail(const QString &path)
         reportInvalidFile();
         return false;
     }
-    ScenarioData &scenario = shownScenario();
-    scenario.AppData[GVar_OfficerNo] = detail.AppData;
-    scenario.PrsData[GVar_OfficerNo] = detail.PrsData;
-    scenario.NameData[GVar_OfficerNo] = detail.NameData;
+    rosterHistory().replaceOfficer(GVar_ScenarioNo, GVar_OfficerNo, detail);
     return true;
 }

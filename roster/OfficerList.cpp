@@ -1,6 +1,7 @@
 #include "OfficerList.h"
 
 #include "NameText.h"
+#include "RosterHistory.h"
 
 #include "scenario/Globals.h"
 
@@ -51,9 +52,12 @@ ListUpdate::Line officerNameLine(qint32 index)
 
 ListUpdate renameOfficer(const QString &surname, const QString &givenName)
 {
-    NameData &name = GVar_Scenario[GVar_ScenarioNo].NameData[GVar_OfficerNo];
-    storeSurname(name, surname);
-    storeGivenName(name, givenName);
+    const ScenarioData &scenario = GVar_Scenario.at(GVar_ScenarioNo);
+    OfficerDetail renamed {scenario.AppData.at(GVar_OfficerNo), scenario.PrsData.at(GVar_OfficerNo),
+        scenario.NameData.at(GVar_OfficerNo)};
+    storeSurname(renamed.NameData, surname);
+    storeGivenName(renamed.NameData, givenName);
+    rosterHistory().replaceOfficer(GVar_ScenarioNo, GVar_OfficerNo, renamed);
     ListUpdate update;
     update.lines.append(officerNameLine(GVar_OfficerNo));
     return update;

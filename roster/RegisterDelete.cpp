@@ -2,6 +2,7 @@
 
 #include "NameText.h"
 #include "OfficerList.h"
+#include "RosterHistory.h"
 
 #include "scenario/Globals.h"
 
@@ -25,13 +26,9 @@ OfficerDetail newOfficer()
 ListUpdate GSub_AddDetail()
 {
     GVar_ProcName = "GSub_AddDetail";
-    ScenarioData &scenario = GVar_Scenario[GVar_ScenarioNo];
-    const OfficerDetail detail = newOfficer();
-    scenario.AppData.append(detail.AppData);
-    scenario.PrsData.append(detail.PrsData);
-    scenario.NameData.append(detail.NameData);
+    const qint32 added = qint32(GVar_Scenario.at(GVar_ScenarioNo).NameData.size());
+    rosterHistory().insertOfficer(GVar_ScenarioNo, added, newOfficer(), GVar_OfficerNo);
 
-    const qint32 added = qint32(scenario.NameData.size()) - 1;
     ListUpdate update;
     update.lines.append(Sub_AddLstName_Single(added));
     update.select = added;
@@ -41,13 +38,11 @@ ListUpdate GSub_AddDetail()
 ListUpdate GSub_DeleteDetail(qint32 index)
 {
     GVar_ProcName = "GSub_DeleteDetail";
-    ScenarioData &scenario = GVar_Scenario[GVar_ScenarioNo];
+    const ScenarioData &scenario = GVar_Scenario.at(GVar_ScenarioNo);
     ListUpdate update;
     if (index < 0 || index >= scenario.NameData.size())
         return update;
-    scenario.AppData.removeAt(index);
-    scenario.PrsData.removeAt(index);
-    scenario.NameData.removeAt(index);
+    rosterHistory().removeOfficer(GVar_ScenarioNo, index);
 
     // Every following line gets a new number, so the list is filled anew; the user keeps seeing
     // the part of the list that was in view.

@@ -1,18 +1,11 @@
 #include "Reorder.h"
 
 #include "OfficerList.h"
+#include "RosterHistory.h"
 
 #include "scenario/Globals.h"
 
 namespace {
-
-// Exchanges officers first and first + 1, each record whole.
-void exchangeOfficers(ScenarioData &scenario, qint32 first)
-{
-    scenario.AppData.swapItemsAt(first, first + 1);
-    scenario.PrsData.swapItemsAt(first, first + 1);
-    scenario.NameData.swapItemsAt(first, first + 1);
-}
 
 // Builds the line of officer index afresh in place of its old one.
 void replaceLine(ListUpdate &update, qint32 index)
@@ -29,28 +22,19 @@ ListUpdate GSub_MoveLstName(qint32 count, qint32 direction)
     ListUpdate update;
     if (direction != moveUp && direction != moveDown)
         return update;
-    ScenarioData &scenario = GVar_Scenario[GVar_ScenarioNo];
-    const qint32 last = qint32(scenario.AppData.size()) - 1;
+    const qint32 last = qint32(GVar_Scenario.at(GVar_ScenarioNo).AppData.size()) - 1;
     const qint32 from = GVar_OfficerNo;
     if (from < 0 || from > last)
         return update;
 
-    qint32 moved = 0;
-    if (direction == moveUp) {
-        for (; moved < count && from - moved > 0; ++moved) {
-            const qint32 upper = from - moved - 1;
-            exchangeOfficers(scenario, upper);
-            replaceLine(update, upper);
-            replaceLine(update, upper + 1);
-        }
-    } else {
-        for (; moved < count && from + moved < last; ++moved) {
-            const qint32 lower = from + moved + 1;
-            exchangeOfficers(scenario, lower - 1);
-            replaceLine(update, lower);
-            replaceLine(update, lower - 1);
-        }
+    // The officer passes the others one exchange at a time, each rebuilding the two lines it
+    // touched; the records are moved at once, so every line is built as it ends.
+    const qint32 to
+        = rosterHistory().moveOfficer(GVar_ScenarioNo, from, count, direction == moveUp);
+    for (qint32 upper = qMin(from, to); upper < qMax(from, to); ++upper) {
+        replaceLine(update, upper);
+        replaceLine(update, upper + 1);
     }
-    update.select = direction == moveUp ? from - moved : from + moved;
+    update.select = to;
     return update;
 }

@@ -35,13 +35,14 @@ QString programFilePath(const QString &fileName)
     return folder + fileName;
 }
 
-std::optional<QByteArray> GFnc_ReadFile(const QString &path, bool inProgramFolder)
+std::optional<QByteArray> GFnc_ReadFile(
+    const QString &path, bool inProgramFolder, const QString &missingAdvice)
 {
     GVar_ProcName = "GFnc_ReadFile";
     QFile file(fullPath(path, inProgramFolder));
     if (!QFileInfo(file).isFile()) {
         GFnc_ShowMessage(QStringLiteral("指定されたファイルは存在しません。"), vbExclamation,
-            QStringLiteral("入力エラー"));
+            QStringLiteral("入力エラー"), missingAdvice);
         return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly))
@@ -56,13 +57,23 @@ std::optional<QByteArray> GFnc_ReadFile(const QString &path, bool inProgramFolde
     return bytes;
 }
 
+QString readOnlyRefusal()
+{
+    return QStringLiteral("書き込みできません。(読み取り専用のファイルです)");
+}
+
+void refuseReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && isReadOnly(info))
+        throw RuntimeError(readOnlyRefusal());
+}
+
 void GSub_SaveFile(const QByteArray &bytes, const QString &path, bool inProgramFolder)
 {
     GVar_ProcName = "GSub_SaveFile";
     const QString target = fullPath(path, inProgramFolder);
-    const QFileInfo info(target);
-    if (info.exists() && isReadOnly(info))
-        throw RuntimeError(QStringLiteral("書き込みできません。(読み取り専用のファイルです)"));
+    refuseReadOnly(target);
     QString errorDescription;
     if (!Platform::instance().replaceFile(target, bytes, errorDescription))
         throw RuntimeError(errorDescription);

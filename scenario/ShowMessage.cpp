@@ -22,7 +22,8 @@ bool isBlank(const QString &text)
 
 } // namespace
 
-qint16 GFnc_ShowMessage(const QString &prompt, int buttons, const QString &title)
+qint16 GFnc_ShowMessage(
+    const QString &prompt, int buttons, const QString &title, const QString &advice)
 {
     GVar_ProcName = "GFnc_ShowMessage";
     // A message must never become a second error: whatever fails here only means no box.
@@ -30,7 +31,7 @@ qint16 GFnc_ShowMessage(const QString &prompt, int buttons, const QString &title
         if (isBlank(prompt))
             return 0;
         const QString caption = isBlank(title) ? applicationTitle() : title;
-        return qint16(Platform::instance().messageBox(prompt, buttons, caption));
+        return qint16(Platform::instance().messageBox(prompt, buttons, caption, advice));
     } catch (const std::exception &) {
         return 0;
     }

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 #include "platform/RuntimeError.h"
+#include "scenario/ArchiveAdvice.h"
+#include "scenario/ArchiveBackup.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
@@ -51,15 +53,17 @@ QByteArray writeScenario(const ScenarioData &scenario)
 void GSub_ReadTaiki()
 {
     GVar_ProcName = "GSub_ReadTaiki";
+    const QString path = programFilePath(archiveFileName);
     try {
-        const std::optional<QByteArray> archive = GFnc_ReadFile(archiveFileName, true);
+        const std::optional<QByteArray> archive
+            = GFnc_ReadFile(archiveFileName, true, missingArchiveAdvice(path));
         if (!archive)
             Platform::instance().endProgram();
         const BlockList blocks = GVar_LS11->DecodeLS11(*archive);
         GVar_Scenario = QList<ScenarioData>(blocks.size());
         Sub_ReadData(blocks);
     } catch (const std::exception &error) {
-        showUnexpectedError(error, GVar_ProcName);
+        showUnexpectedError(error, GVar_ProcName, damagedArchiveAdvice(path));
         Platform::instance().endProgram();
     }
 }
@@ -81,10 +85,13 @@ bool GSub_SaveTaiki()
     // the tables in memory and the old taiki.kvx as they were.
     try {
         const BlockList blocks = Fnc_PutData();
-        GSub_SaveFile(GVar_LS11->EncodeLS11(blocks), archiveFileName, true);
+        const QByteArray archive = GVar_LS11->EncodeLS11(blocks);
+        ArchiveBackup backup(programFilePath(archiveFileName));
+        GSub_SaveFile(archive, archiveFileName, true);
+        backup.keep();
         return true;
     } catch (const std::exception &error) {
-        showUnexpectedError(error, GVar_ProcName);
+        showUnexpectedError(error, GVar_ProcName, unwritableArchiveAdvice(error));
         return false;
     }
 }

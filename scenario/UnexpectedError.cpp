@@ -7,7 +7,7 @@
 
 #include <QString>
 
-void showUnexpectedError(const std::exception &error, const char *procName)
+void showUnexpectedError(const std::exception &error, const char *procName, const QString &advice)
 {
     QString description;
     if (const auto *runtimeError = dynamic_cast<const RuntimeError *>(&error)) {
@@ -21,5 +21,5 @@ void showUnexpectedError(const std::exception &error, const char *procName)
         description = QString::fromLocal8Bit(error.what());
     }
     GFnc_ShowMessage(
-        unexpectedErrorMessage(description, procName), vbCritical, unexpectedErrorTitle());
+        unexpectedErrorMessage(description, procName), vbCritical, unexpectedErrorTitle(), advice);
 }

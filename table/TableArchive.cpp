@@ -2,6 +2,8 @@
 
 #include "codec/LS11Error.h"
 #include "platform/RuntimeError.h"
+#include "scenario/ArchiveAdvice.h"
+#include "scenario/ArchiveBackup.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/Taiki.h"
@@ -42,7 +44,8 @@ std::optional<QString> loadArchive(const QString &path)
     QFile file(path);
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile())
-        return QStringLiteral("アーカイブ %1 がありません。").arg(shown);
+        return QStringLiteral("アーカイブ %1 がありません。\n%2")
+            .arg(shown, missingArchiveAdvice(path));
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("アーカイブ %1 を開けません。(%2)").arg(shown, file.errorString());
     const QByteArray archive = file.readAll();
@@ -62,7 +65,7 @@ std::optional<QString> loadArchive(const QString &path)
             throw;
         }
     } catch (const std::exception &error) {
-        return unexpected(error);
+        return unexpected(error) + u'\n' + damagedArchiveAdvice(path);
     }
     return std::nullopt;
 }
@@ -71,9 +74,15 @@ std::optional<QString> saveArchive(const QString &path)
 {
     GVar_ProcName = "saveArchive";
     try {
-        GSub_SaveFile(codec().EncodeLS11(Fnc_PutData()), path, false);
+        const QByteArray archive = codec().EncodeLS11(Fnc_PutData());
+        ArchiveBackup backup(path);
+        GSub_SaveFile(archive, path, false);
+        backup.keep();
     } catch (const std::exception &error) {
-        return unexpected(error);
+        const QString message = unexpected(error)
+            + QStringLiteral(" %1 は変更していません。").arg(QDir::toNativeSeparators(path));
+        const QString advice = unwritableArchiveAdvice(error);
+        return advice.isEmpty() ? message : message + u'\n' + advice;
     }
     return std::nullopt;
 }

@@ -8,9 +8,9 @@
 // loading and saving procedures. Every failure comes back as the message for the player; the
 // process goes on, and memory (when loading) or the file (when saving) stays as it was.
 
-// The archive at path into GVar_Scenario.
+// The archive at path into GVar_Scenario. A failure says what to do about it.
 std::optional<QString> loadArchive(const QString &path);
 
 // GVar_Scenario into the archive at path, replacing the old file only once the new one is
-// complete.
+// complete. A failure says that the archive is unchanged, and what to do where that is known.
 std::optional<QString> saveArchive(const QString &path);

@@ -247,10 +247,7 @@ int runImport(const QCommandLineParser &parser, const Options &options,
     GVar_Scenario = imported.scenarios;
     if (const std::optional<QString> failure = saveArchive(archivePath)) {
         GVar_Scenario = previous;
-        return refused(output,
-            *failure
-                + QStringLiteral(" %1 は変更していません。")
-                      .arg(QDir::toNativeSeparators(archivePath)));
+        return refused(output, *failure);
     }
     output.printMessage(
         QStringLiteral("%1 に書き込みました（%2）。\n")

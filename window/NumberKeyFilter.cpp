@@ -9,10 +9,23 @@ NumberKeyFilter::NumberKeyFilter(Handler handler, QObject *parent)
 {
 }
 
+bool NumberKeyFilter::isHistoryKey(const QKeyEvent &key)
+{
+    const QKeyCombination pressed = key.keyCombination();
+    return pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_Z)
+        || pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)
+        || pressed == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
 bool NumberKeyFilter::passes(const QKeyEvent &key)
 {
-    if (key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Cut)
-        || key.matches(QKeySequence::Paste))
+    // Shortcuts, not characters: the whole text selected, or copied.
+    if (key.matches(QKeySequence::SelectAll) || key.matches(QKeySequence::Copy))
+        return true;
+    // The box's own text undo would write a new change instead of taking one back.
+    if (isHistoryKey(key) || key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo))
+        return false;
+    if (key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Paste))
         return false;
     const int code = key.key();
     const bool commandModifier
@@ -28,6 +41,13 @@ bool NumberKeyFilter::passes(const QKeyEvent &key)
 
 bool NumberKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    // Left unaccepted, the window's undo and redo shortcuts take these keys; the box would
+    // otherwise claim them for its own text undo.
+    if (event->type() == QEvent::ShortcutOverride
+        && isHistoryKey(*static_cast<QKeyEvent *>(event))) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress)
         return !m_handler(*static_cast<QKeyEvent *>(event));
     return QObject::eventFilter(watched, event);

@@ -17,10 +17,13 @@ public:
 
     NumberKeyFilter(Handler handler, QObject *parent);
 
-    // Whether a key may reach a number box: digits, backspace, focus keys and keys that type no
-    // printable character pass; any other typed character and the copy, cut and paste shortcuts
-    // do not.
+    // Whether a key may reach a number box: digits, backspace, focus keys, keys that type no
+    // printable character, select-all and copy pass; any other typed character, cut, paste and
+    // the box's own undo and redo do not.
     static bool passes(const QKeyEvent &key);
+
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z: the window's undo and redo, wherever the focus is.
+    static bool isHistoryKey(const QKeyEvent &key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -23,12 +24,32 @@ QMessageBox::Icon iconForStyle(int style)
 
 } // namespace
 
-int QtPlatform::messageBox(const QString &prompt, int style, const QString &title)
+int QtPlatform::messageBox(
+    const QString &prompt, int style, const QString &title, const QString &advice)
 {
     QMessageBox box(
         iconForStyle(style), title, prompt, QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(advice);
     box.exec();
     return 1;
+}
+
+SaveAnswer QtPlatform::askToSave(const QString &prompt, const QString &title)
+{
+    QMessageBox box(
+        QMessageBox::Question, title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *save = box.addButton(QStringLiteral("保存する(&S)"), QMessageBox::AcceptRole);
+    QPushButton *discard
+        = box.addButton(QStringLiteral("保存しない(&N)"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::Save;
+    if (box.clickedButton() == discard)
+        return SaveAnswer::Discard;
+    return SaveAnswer::Cancel;
 }
 
 std::optional<QString> QtPlatform::inputBox(

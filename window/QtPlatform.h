@@ -7,7 +7,9 @@
 class QtPlatform : public CorePlatform
 {
 public:
-    int messageBox(const QString &prompt, int style, const QString &title) override;
+    int messageBox(
+        const QString &prompt, int style, const QString &title, const QString &advice) override;
+    SaveAnswer askToSave(const QString &prompt, const QString &title) override;
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;

@@ -222,3 +222,29 @@ void RosterHandlers::btnExport_Click()
         GFnc_ShowMessage(
             QStringLiteral("データを出力しました。"), vbInformation, QStringLiteral("完了"));
 }
+
+void RosterHandlers::undo()
+{
+    GVar_ProcName = "undo";
+    showStep(rosterHistory().undo());
+}
+
+void RosterHandlers::redo()
+{
+    GVar_ProcName = "redo";
+    showStep(rosterHistory().redo());
+}
+
+void RosterHandlers::showStep(const std::optional<RosterHistory::Shown> &shown)
+{
+    if (!shown)
+        return;
+    if (shown->scenario == GVar_ScenarioNo) {
+        m_list.apply(shown->update);
+        return;
+    }
+    // Choosing the scenario fills its list anew, already as the step left it, and selects its
+    // first line; the step's own line is selected after that.
+    m_controls.cmbScenario->setCurrentIndex(shown->scenario);
+    m_list.select(shown->update.select);
+}

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "roster/RosterHistory.h"
+
 #include <QObject>
+
+#include <optional>
 
 class OfficerListView;
 class QComboBox;
@@ -49,6 +53,11 @@ public:
     void btnImport_Click();
     void btnExport_Click();
 
+    // Undoes or redoes the last step of the roster's history and shows what it changed: its
+    // scenario, its officer's line selected and the officer shown anew.
+    void undo();
+    void redo();
+
 protected:
     // Hands the keys typed in the search box to txtSearch_KeyPress.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -61,6 +70,7 @@ private:
     bool hasSelectedOfficer() const;
     bool canMoveUp() const;
     bool canMoveDown() const;
+    void showStep(const std::optional<RosterHistory::Shown> &shown);
 
     RosterControls m_controls;
     OfficerListView &m_list;

@@ -31,10 +31,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QMenu>
 #include <QPushButton>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -150,6 +154,20 @@ void fillChoices(QComboBox *list, const QStringList &items)
     list->setCurrentIndex(-1);
 }
 
+const QString windowCaption = QStringLiteral("KORIVAN 武将登場順エディタ");
+
+// The caption of a number box's field, with its frame's name where both frames have one of that
+// caption, as the spreadsheet's columns name them.
+QString qualifiedCaption(const OfficerField &field, const char *frame)
+{
+    int uses = 0;
+    for (const OfficerFieldGroup &group : officerFieldGroups) {
+        for (const OfficerField &other : group.fields)
+            uses += std::strcmp(other.caption, field.caption) == 0 ? 1 : 0;
+    }
+    return uses > 1 ? QString::fromUtf8(frame) + u'・' + fieldCaption(field) : fieldCaption(field);
+}
+
 QStringList choices(std::initializer_list<const char *> items)
 {
     QStringList list;
@@ -167,21 +185,6 @@ bool officerShown()
     const ScenarioData &scenario = GVar_Scenario.at(GVar_ScenarioNo);
     return GVar_OfficerNo >= 0 && GVar_OfficerNo < scenario.AppData.size()
         && GVar_OfficerNo < scenario.PrsData.size() && GVar_OfficerNo < scenario.NameData.size();
-}
-
-// The scenario of the officer shown; failing like an index out of range when none is named.
-ScenarioData &shownScenario()
-{
-    if (!officerShown())
-        throw RuntimeError::subscriptOutOfRange();
-    return GVar_Scenario[GVar_ScenarioNo];
-}
-
-OfficerRecords shownOfficer()
-{
-    ScenarioData &scenario = shownScenario();
-    return {scenario.AppData[GVar_OfficerNo], scenario.PrsData[GVar_OfficerNo],
-        scenario.NameData[GVar_OfficerNo]};
 }
 
 OfficerDetail officerOf(qint32 scenarioNo, qint32 officer)
@@ -262,10 +265,12 @@ frmVELMO::frmVELMO(QWidget *parent)
     connectHandlers();
     applyTabOrder(tabChain());
     createRosterHandlers();
+    createHistoryKeys();
 }
 
 frmVELMO::~frmVELMO()
 {
+    rosterHistory().setChangeHandler({});
     // QWidget deletes the controls after this part of the window is gone; no last signal of
     // theirs may reach a handler.
     for (QObject *control : findChildren<QObject *>())
@@ -294,7 +299,7 @@ void frmVELMO::createRosterHandlers()
 
 void frmVELMO::setUpWindow()
 {
-    setWindowTitle(QStringLiteral("KORIVAN 武将登場順エディタ"));
+    setWindowTitle(windowCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/korivan/korivan.png")));
@@ -493,6 +498,50 @@ void frmVELMO::connectNumberBox(
         },
         box));
     SlotGuard::connect(box, &QLineEdit::textChanged, this, std::move(change));
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    SlotGuard::connect(box, &QWidget::customContextMenuRequested, this,
+        [this, box](const QPoint &at) { showNumberBoxMenu(box, at); });
+}
+
+void frmVELMO::createHistoryKeys()
+{
+    rosterHistory().setChangeHandler([this] { updateCaption(); });
+    // A run of typing in one box is one step only while the box keeps the focus.
+    connect(qApp, &QApplication::focusChanged, this, [] { rosterHistory().endMerge(); });
+    const auto bind = [this](QKeyCombination keys, void (RosterHandlers::*handler)()) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        SlotGuard::connect(shortcut, &QShortcut::activated, this,
+            [this, handler] { (m_roster.get()->*handler)(); });
+    };
+    bind(Qt::ControlModifier | Qt::Key_Z, &RosterHandlers::undo);
+    bind(Qt::ControlModifier | Qt::Key_Y, &RosterHandlers::redo);
+    bind(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, &RosterHandlers::redo);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &frmVELMO::commitSession,
+        Qt::DirectConnection);
+}
+
+void frmVELMO::showNumberBoxMenu(QLineEdit *box, const QPoint &at)
+{
+    const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    // The box's own text undo would write a new change instead of taking one back; its menu's
+    // undo and redo are the window's. They are known by their texts, as the box names them.
+    const QString undoText = QCoreApplication::translate("QLineEdit", "&Undo");
+    const QString redoText = QCoreApplication::translate("QLineEdit", "&Redo");
+    for (QAction *action : menu->actions()) {
+        const bool undo = action->text().startsWith(undoText);
+        if (!undo && !action->text().startsWith(redoText))
+            continue;
+        action->disconnect();
+        action->setObjectName(undo ? u"edit-undo"_qs : u"edit-redo"_qs);
+        action->setEnabled(undo ? rosterHistory().canUndo() : rosterHistory().canRedo());
+        SlotGuard::connect(action, &QAction::triggered, this, [this, undo] {
+            if (undo)
+                m_roster->undo();
+            else
+                m_roster->redo();
+        });
+    }
+    menu->exec(box->mapToGlobal(at));
 }
 
 QList<QWidget *> frmVELMO::tabChain() const
@@ -528,6 +577,8 @@ QList<QWidget *> frmVELMO::tabChain() const
 void frmVELMO::Form_Load()
 {
     GVar_ProcName = "Form_Load";
+    // What was just loaded is where the history starts.
+    rosterHistory().clear();
     // Filled with signals blocked and left with no choice: a list's first item must not reach
     // the officer as if the user had chosen it. cmbMibun first, as it always was.
     for (const std::size_t c : {Choice::Mibun, Choice::Heitai, Choice::Shokugyou, Choice::Kuchou,
@@ -542,21 +593,113 @@ void frmVELMO::Form_Load()
 void frmVELMO::Form_Unload()
 {
     GVar_ProcName = "Form_Unload";
+    rosterHistory().clear();
     GVar_Scenario.clear();
 }
 
 void frmVELMO::closeEvent(QCloseEvent *event)
 {
+    bool closes = true;
+    SlotGuard::run([this, &closes] {
+        closes = m_closeAgreed || !rosterHistory().isModified() || answerUnsavedChanges();
+    });
+    if (!closes) {
+        event->ignore();
+        return;
+    }
+    m_closeAgreed = true;
     SlotGuard::run([this] { Form_Unload(); });
     event->accept();
+}
+
+bool frmVELMO::answerUnsavedChanges()
+{
+    switch (Platform::instance().askToSave(
+        QStringLiteral("変更が保存されていません。保存しますか？"), windowCaption)) {
+    case SaveAnswer::Save:
+        if (!saveRoster())
+            return false;
+        // What a box shows but the archive does not get is told even on the way out.
+        if (!unsavedBoxTexts().isEmpty())
+            GFnc_ShowMessage(savedMessage(), vbInformation, QStringLiteral("完了"));
+        return true;
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void frmVELMO::commitSession(QSessionManager &manager)
+{
+    SlotGuard::run([this, &manager] {
+        if (m_closeAgreed || !rosterHistory().isModified() || !manager.allowsInteraction())
+            return;
+        const bool agreed = answerUnsavedChanges();
+        manager.release();
+        if (agreed)
+            m_closeAgreed = true;
+        else
+            manager.cancel();
+    });
+}
+
+void frmVELMO::updateCaption()
+{
+    setWindowTitle(rosterHistory().isModified() ? windowCaption + u'*' : windowCaption);
 }
 
 void frmVELMO::btnSave_Click()
 {
     GVar_ProcName = "btnSave_Click";
-    if (GSub_SaveTaiki())
-        GFnc_ShowMessage(
-            QStringLiteral("保存が完了しました。"), vbInformation, QStringLiteral("完了"));
+    if (saveRoster())
+        GFnc_ShowMessage(savedMessage(), vbInformation, QStringLiteral("完了"));
+}
+
+bool frmVELMO::saveRoster()
+{
+    if (!GSub_SaveTaiki())
+        return false;
+    rosterHistory().markSaved();
+    return true;
+}
+
+QString frmVELMO::savedMessage() const
+{
+    QString message = QStringLiteral("保存が完了しました。");
+    for (const QString &line : unsavedBoxTexts())
+        message += QStringLiteral("\r\n") + line;
+    return message;
+}
+
+QStringList frmVELMO::unsavedBoxTexts() const
+{
+    // A box whose text its change handler refused, empty or beyond the box's limits, unless it
+    // still shows the stored value (one the window cannot store, kept as it was).
+    QStringList lines;
+    if (!officerShown())
+        return lines;
+    const OfficerDetail officer = officerOf(GVar_ScenarioNo, GVar_OfficerNo);
+    const auto check = [&lines, &officer](const QLineEdit *box, const SpinButton *spin,
+                           const OfficerField &field, const char *frame) {
+        const QString text = box->text();
+        const std::optional<qint32> n = parseNumberText(text);
+        if (n
+            && (*n == fieldValue(field, recordsOf(officer))
+                || (spin->lower() <= *n && *n <= spin->upper())))
+            return;
+        const QString caption = qualifiedCaption(field, frame);
+        lines.append(text.isEmpty()
+                ? QStringLiteral("「%1」は空欄のため保存していません。").arg(caption)
+                : QStringLiteral("「%1」の「%2」は範囲外のため保存していません。")
+                      .arg(caption, text));
+    };
+    for (std::size_t i = 0; i < appNumberBoxes.size(); ++i)
+        check(txtAppData[i], updAppData[i], *appNumberBoxes[i].field, appFrameCaption);
+    for (std::size_t i = 0; i < prsNumberBoxes.size(); ++i)
+        check(txtPrsData[i], updPrsData[i], *prsNumberBoxes[i].field, prsFrameCaption);
+    return lines;
 }
 
 void frmVELMO::btnExit_Click()
@@ -684,22 +827,23 @@ void frmVELMO::rankRowClicked(std::size_t row, int index)
     members[std::size_t(index)]->setChecked(true);
 }
 
-// A box's text within its limits is stored; only pasted text that is no number throws.
+// A box's text within its limits is stored; only pasted text that is no number throws. Typing
+// and stepping in one box are one step of the history until the focus leaves it.
 void frmVELMO::storeNumber(const QLineEdit &box, const SpinButton &spin, const OfficerField &field)
 {
     const QString text = box.text();
     if (GFnc_CheckNumTextBox(text, spin))
-        setFieldValue(field, shownOfficer(), numberOfText(text));
+        storeField(field, numberOfText(text), &box);
 }
 
 void frmVELMO::storeRank(const OfficerField &field, int code)
 {
-    setFieldValue(field, shownOfficer(), code);
+    storeField(field, code);
 }
 
 void frmVELMO::storeState(const QAbstractButton &button, const OfficerField &field)
 {
-    setFieldValue(field, shownOfficer(), button.isChecked() ? 1 : 0);
+    storeField(field, button.isChecked() ? 1 : 0);
 }
 
 void frmVELMO::storeChoice(const QComboBox &list, const OfficerField &field)
@@ -707,7 +851,16 @@ void frmVELMO::storeChoice(const QComboBox &list, const OfficerField &field)
     const int chosen = list.currentIndex();
     if (chosen < 0)
         return;
-    setFieldValue(field, shownOfficer(), chosen);
+    storeField(field, chosen);
+}
+
+// A value that leaves the officer as it is, as every value the display writes back does, is no
+// step of the history.
+void frmVELMO::storeField(const OfficerField &field, qint32 value, RosterHistory::MergeKey merge)
+{
+    OfficerDetail officer = officerOf(GVar_ScenarioNo, GVar_OfficerNo);
+    setFieldValue(field, recordsOf(officer), value);
+    rosterHistory().replaceOfficer(GVar_ScenarioNo, GVar_OfficerNo, officer, merge);
 }
 
 void frmVELMO::chkSeiteki_Click(int index)

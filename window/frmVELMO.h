@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roster/RosterHistory.h"
 #include "scenario/OfficerFields.h"
 
 #include <QWidget>
@@ -20,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QSessionManager;
 class RosterHandlers;
 class SpinButton;
 struct NumberBoxControl;
@@ -91,6 +93,7 @@ public:
     RosterHandlers &roster() { return *m_roster; }
 
 protected:
+    // Unsaved changes are asked about first: saved, dropped, or the window stays.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -150,6 +153,11 @@ private:
     void createRosterHandlers();
 
     void connectHandlers();
+    // Ctrl+Z undoes the last step of the history, Ctrl+Y and Ctrl+Shift+Z redo it, wherever the
+    // focus is in the window; only the search box keeps its own text undo.
+    void createHistoryKeys();
+    // A number box's menu: the box's own, its undo and redo those of the window.
+    void showNumberBoxMenu(QLineEdit *box, const QPoint &at);
     void connectNumberBox(QLineEdit *box, std::function<bool(const QKeyEvent &)> keyPress,
         std::function<void()> change);
 
@@ -169,6 +177,21 @@ private:
     void storeRank(const OfficerField &field, int code);
     void storeState(const QAbstractButton &button, const OfficerField &field);
     void storeChoice(const QComboBox &list, const OfficerField &field);
+    // What each of them comes to: the officer with the field changed, as a step of the history.
+    void storeField(const OfficerField &field, qint32 value,
+        RosterHistory::MergeKey merge = RosterHistory::noMerge);
+
+    // The caption, marked while the roster has changes the archive does not hold.
+    void updateCaption();
+    // Saves as 保存 does; false when the save failed, which has been reported.
+    bool saveRoster();
+    // The completion message of a save, with a line for each number box whose text was not saved.
+    QString savedMessage() const;
+    QStringList unsavedBoxTexts() const;
+    // Asks whether to save the changes before they go; true when they may go (saved or dropped).
+    bool answerUnsavedChanges();
+    // The end of the user's session: the same question, asked once; a cancel cancels the end.
+    void commitSession(QSessionManager &manager);
 
     // Sets the text colour of every number box: red while its text does not parse to the stored
     // value.
@@ -176,4 +199,6 @@ private:
 
     std::unique_ptr<OfficerListView> m_officerList;
     std::unique_ptr<RosterHandlers> m_roster;
+    // The player has answered the question whether to save, and the window may go.
+    bool m_closeAgreed = false;
 };

@@ -16,7 +16,7 @@ BenchPlatform::~BenchPlatform()
     Platform::install(nullptr);
 }
 
-int BenchPlatform::messageBox(const QString &prompt, int, const QString &title)
+int BenchPlatform::messageBox(const QString &prompt, int, const QString &title, const QString &)
 {
     messages.append(title + QStringLiteral(": ") + prompt);
     return 1;

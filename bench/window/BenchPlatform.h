@@ -23,7 +23,8 @@ public:
     explicit BenchPlatform(const QString &folder = QString());
     ~BenchPlatform() override;
 
-    int messageBox(const QString &prompt, int style, const QString &title) override;
+    int messageBox(
+        const QString &prompt, int style, const QString &title, const QString &advice) override;
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;

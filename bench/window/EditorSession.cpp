@@ -1,6 +1,7 @@
 #include "EditorSession.h"
 
 #include "roster/OfficerList.h"
+#include "roster/RosterHistory.h"
 #include "scenario/Globals.h"
 #include "window/Main.h"
 #include "window/SlotGuard.h"
@@ -76,6 +77,8 @@ void EditorSession::restoreRoster(qsizetype officers)
     const qsizetype count = officers < 0 ? kept.NameData.size() : officers;
     GVar_Scenario[GVar_ScenarioNo] = {
         ownCopy(kept.AppData, count), ownCopy(kept.PrsData, count), ownCopy(kept.NameData, count)};
+    // The steps that led here are of a roster that is gone.
+    rosterHistory().clear();
     // As deleting refills the list: every line anew, no line selected and no handler run.
     auto *list = control<QListWidget>(QStringLiteral("lstName"));
     {

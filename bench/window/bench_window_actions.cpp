@@ -13,6 +13,7 @@
 #include "demo/DemoArchive.h"
 #include "roster/SearchText.h"
 #include "scenario/Globals.h"
+#include "window/RosterHandlers.h"
 #include "window/frmVELMO.h"
 
 #include <QApplication>
@@ -184,6 +185,31 @@ QList<Action> actions()
                 expect(rowCount(s) == s.keptCount() - 1, "deleting", "no officer was deleted");
                 s.restoreRoster();
             }},
+        // The costliest step taken back and done again: every line renumbered, as deleting does.
+        {"undoing a delete", keep,
+            [](EditorSession &s) {
+                selectRow(s, 0);
+                button(s, "btnDelete")->click();
+                s.settle();
+            },
+            [](EditorSession &s) { s.window().roster().undo(); },
+            [](EditorSession &s) {
+                expect(rowCount(s) == s.keptCount() && lstName(s)->currentRow() == 0, "undoing",
+                    "the officer is not back");
+                s.restoreRoster();
+            }},
+        {"redoing a delete", keep,
+            [](EditorSession &s) {
+                selectRow(s, 0);
+                button(s, "btnDelete")->click();
+                s.window().roster().undo();
+                s.settle();
+            },
+            [](EditorSession &s) { s.window().roster().redo(); },
+            [](EditorSession &s) {
+                expect(rowCount(s) == s.keptCount() - 1, "redoing", "no officer was deleted");
+                s.restoreRoster();
+            }},
         {"moving by ten", keep, [](EditorSession &s) { selectRow(s, 0); },
             [](EditorSession &s) { button(s, "btnMoveDown10")->click(); },
             [](EditorSession &s) {
@@ -315,9 +341,22 @@ int main(int argc, char *argv[])
 
     EditorSession session(demoArchiveOfSizes());
     printHeading(options);
+    std::map<QByteArray, double> mostMs;
     for (const Action &action : actions()) {
-        if (QLatin1String(action.name).contains(options.only))
-            printRow(action, timeAction(session, action, options));
+        if (!QLatin1String(action.name).contains(options.only))
+            continue;
+        const Results results = timeAction(session, action, options);
+        printRow(action, results);
+        mostMs[action.name] = results.at(mostOfficers).medianMs();
+    }
+    // Taking a step back or doing it again costs no more than the step.
+    const double deleting = mostMs["deleting the first officer"];
+    for (const char *name : {"undoing a delete", "redoing a delete"}) {
+        if (mostMs.count(name) && deleting > 0) {
+            const double ratio = mostMs[name] / deleting;
+            std::printf("%-30s %.2fx deleting at %d (target <= %.0fx: %s)\n", name, ratio,
+                mostOfficers, targetRatio, ratio <= targetRatio ? "met" : "MISSED");
+        }
     }
     std::printf("\nMachine: %s, %s, %d threads; Qt %s\n", qPrintable(QSysInfo::prettyProductName()),
         qPrintable(QSysInfo::currentCpuArchitecture()), QThread::idealThreadCount(), qVersion());

@@ -39,7 +39,7 @@ public:
     }
     ~DriverPlatform() override { Platform::install(nullptr); }
 
-    int messageBox(const QString &prompt, int style, const QString &title) override
+    int messageBox(const QString &prompt, int style, const QString &title, const QString &) override
     {
         std::fprintf(
             stderr, "message %d %s: %s\n", style, qUtf8Printable(title), qUtf8Printable(prompt));
@@ -50,12 +50,15 @@ public:
     bool replaceFile(
         const QString &path, const QByteArray &bytes, QString &errorDescription) override
     {
-        if (m_killWithin > 0)
+        // The archive's own replacement; the first save also writes the backup beside it.
+        const bool archive = path.endsWith(QStringLiteral("taiki.kvx"));
+        if (archive && m_killWithin > 0)
             killSelfWithin(m_killWithin);
         QElapsedTimer timer;
         timer.start();
         const bool replaced = CorePlatform::replaceFile(path, bytes, errorDescription);
-        std::printf("wrote %lld\n", timer.nsecsElapsed() / 1000);
+        if (archive)
+            std::printf("wrote %lld\n", timer.nsecsElapsed() / 1000);
         return replaced;
     }
 

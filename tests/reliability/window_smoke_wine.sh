@@ -137,6 +137,70 @@ run_at_dpi() { # <dpi> <screenshot name>
 
 run_at_dpi 96 window-windows.png
 read -r width height <<<"$size"
+
+# With an unsaved change, a close request and the end of the session ask first. The question is
+# a window of its own under the editor's caption; Escape is its キャンセル, Alt+N its 保存しない.
+caption_of() {
+    xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+find_question() {
+    question=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | grep -vx "$window" | head -n1) &&
+        [ -n "$question" ]
+}
+answer_question() { # <xdotool key>
+    xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question"
+    xdotool key --clearmodifiers "$1"
+    wait_for 15 bash -c "! xdotool search --onlyvisible --name '^$caption\$' 2>/dev/null | grep -qvx $window" ||
+        fail "the question did not go on $1"
+}
+unsaved_change() {
+    (cd "$game" && unset QT_PLUGIN_PATH && exec "${package_run[@]}" ./korivan.exe) \
+        >"$work/editor.log" 2>&1 &
+    editor_pid=$!
+    wait_for 60 find_window || fail "no window appeared for the unsaved-change checks"
+    sleep 1
+    # 登録, under the officer list, registers an officer: a change the archive does not hold.
+    xdotool mousemove --window "$window" 50 546 click 1
+    wait_for 15 bash -c "[ \"\$(xprop -id $window _NET_WM_NAME)\" = '_NET_WM_NAME(UTF8_STRING) = \"$caption*\"' ]" ||
+        fail "the caption is '$(caption_of "$window")' after a change, without its mark"
+}
+archive_before=$(md5sum <"$game/taiki.kvx")
+
+unsaved_change
+"${wine_run[@]}" taskkill /im korivan.exe >/dev/null 2>&1 || fail "the close request could not be sent"
+wait_for 30 find_question || fail "closing with an unsaved change asked nothing"
+answer_question Escape
+sleep 1
+kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended although the question was cancelled"
+[ "$(caption_of "$window")" = "$caption*" ] || fail "cancelling the question lost the change"
+"${wine_run[@]}" taskkill /im korivan.exe >/dev/null 2>&1 || fail "the close request could not be sent"
+wait_for 30 find_question || fail "the second close request asked nothing"
+answer_question alt+n
+wait_for 30 bash -c "! kill -0 $editor_pid 2>/dev/null" || fail "the editor did not end on 保存しない"
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=
+[ "$status" -eq 0 ] || fail "the editor ended with exit code $status on 保存しない"
+[ "$(md5sum <"$game/taiki.kvx")" = "$archive_before" ] || fail "保存しない changed taiki.kvx"
+echo "unsaved change: the close request asked, キャンセル kept the window, 保存しない ended it"
+
+# The end of the session asks the same question, and キャンセル cancels the end.
+unsaved_change
+"${wine_run[@]}" wineboot --end-session >"$work/wineboot.log" 2>&1 &
+wineboot_pid=$!
+wait_for 30 find_question || fail "the end of the session asked nothing"
+answer_question Escape
+wait "$wineboot_pid" || true
+sleep 1
+kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended although the end of the session was cancelled"
+"${wine_run[@]}" taskkill /im korivan.exe >/dev/null 2>&1 || fail "the close request could not be sent"
+wait_for 30 find_question || fail "closing after the cancelled session end asked nothing"
+answer_question alt+n
+wait_for 30 bash -c "! kill -0 $editor_pid 2>/dev/null" || fail "the editor did not end on 保存しない"
+wait "$editor_pid" || true
+editor_pid=
+[ "$(md5sum <"$game/taiki.kvx")" = "$archive_before" ] || fail "the session end changed taiki.kvx"
+echo "session end: asked once, キャンセル cancelled it and kept the change"
 run_at_dpi 144 window-windows-144dpi.png
 read -r scaled_width scaled_height <<<"$size"
 set_dpi 96

@@ -2,6 +2,7 @@
 
 #include "roster/NameText.h"
 #include "roster/OfficerList.h"
+#include "roster/RosterHistory.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
 
@@ -67,6 +68,7 @@ void RosterData::expectMessages(
 
 ScenarioFixture::ScenarioFixture(const QList<Roster> &scenarios, int shown, int selected)
 {
+    rosterHistory().clear();
     GVar_Scenario.clear();
     for (const Roster &officers : scenarios) {
         ScenarioData scenario;
@@ -83,6 +85,7 @@ ScenarioFixture::ScenarioFixture(const QList<Roster> &scenarios, int shown, int 
 
 ScenarioFixture::~ScenarioFixture()
 {
+    rosterHistory().clear();
     GVar_Scenario.clear();
     GVar_ScenarioNo = 0;
     GVar_OfficerNo = 0;

@@ -90,6 +90,8 @@ private slots:
     void failedWriteKeepsFileAndMemory();
     void encoderFailureShowsOnlyItsOwnMessage();
     void outOfRangeMemberFailsTheSave();
+    void backupKeepsTheArchiveAsItWas_data();
+    void backupKeepsTheArchiveAsItWas();
 };
 
 void TestTaiki::init()
@@ -148,30 +150,34 @@ void TestTaiki::startUpFailuresEndTheProgram_data()
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("backupBeside");
 
     const QString outOfRange = RuntimeError::subscriptOutOfRange().description();
     const QString critical = unexpectedErrorTitle();
     QTest::newRow("missing file") << false << QList<qsizetype>()
                                   << u"指定されたファイルは存在しません。"_qs << int(vbExclamation)
-                                  << u"入力エラー"_qs;
+                                  << u"入力エラー"_qs << false;
     QTest::newRow("empty file") << true << QList<qsizetype>()
                                 << unexpected(outOfRange, "GFnc_ReadFile") << int(vbCritical)
-                                << critical;
+                                << critical << false;
     QTest::newRow("105 bytes count two officers")
         << true << QList<qsizetype> {105} << unexpected(outOfRange, "GFnc_GetDword")
-        << int(vbCritical) << critical;
+        << int(vbCritical) << critical << false;
     QTest::newRow("245 bytes count four officers")
         << true << QList<qsizetype> {officerSize, 245} << unexpected(outOfRange, "GFnc_GetDword")
-        << int(vbCritical) << critical;
+        << int(vbCritical) << critical << false;
     QTest::newRow("36 bytes, one officer without room")
         << true << QList<qsizetype> {36} << unexpected(outOfRange, "GFnc_GetDword")
-        << int(vbCritical) << critical;
+        << int(vbCritical) << critical << false;
     QTest::newRow("35 bytes, no officer")
         << true << QList<qsizetype> {35} << unexpected(outOfRange, "Sub_ReadData")
-        << int(vbCritical) << critical;
+        << int(vbCritical) << critical << false;
     QTest::newRow("no officer after a good block")
         << true << QList<qsizetype> {140, 20} << unexpected(outOfRange, "GFnc_GetDword")
-        << int(vbCritical) << critical;
+        << int(vbCritical) << critical << false;
+    QTest::newRow("damaged, with a backup beside it")
+        << true << QList<qsizetype> {105} << unexpected(outOfRange, "GFnc_GetDword")
+        << int(vbCritical) << critical << true;
 }
 
 void TestTaiki::startUpFailuresEndTheProgram()
@@ -181,10 +187,13 @@ void TestTaiki::startUpFailuresEndTheProgram()
     QFETCH(QString, prompt);
     QFETCH(int, style);
     QFETCH(QString, title);
+    QFETCH(bool, backupBeside);
     TestPlatform platform;
     if (fileExists)
         platform.writeFile(
             archiveName, lengths.isEmpty() ? QByteArray() : archiveOf(randomBlocks(lengths)));
+    if (backupBeside)
+        platform.writeFile(archiveName + u".bak"_qs, QByteArrayLiteral("kept"));
 
     QVERIFY(loadEnds());
     QCOMPARE(platform.endCount, 1);
@@ -192,6 +201,20 @@ void TestTaiki::startUpFailuresEndTheProgram()
     QCOMPARE(platform.messages[0].prompt, prompt);
     QCOMPARE(platform.messages[0].style, style);
     QCOMPARE(platform.messages[0].title, title);
+    // What to do about it is said apart from the message: where the archive was looked for, or
+    // that it seems damaged and how its backup restores it.
+    const QString &advice = platform.messages[0].advice;
+    if (!fileExists) {
+        QVERIFY2(advice.contains(QDir::toNativeSeparators(platform.path(archiveName))),
+            qPrintable(advice));
+        QVERIFY(advice.contains(u"ゲームのフォルダーの taiki.kvx と同じ場所に置いて"_qs));
+    } else {
+        QVERIFY2(advice.startsWith(
+                     u"taiki.kvx を読み込めませんでした。ファイルが壊れているようです。"_qs),
+            qPrintable(advice));
+        QCOMPARE(
+            advice.contains(u"taiki.kvx.bak を taiki.kvx に上書きコピーすると"_qs), backupBeside);
+    }
 }
 
 void TestTaiki::damagedArchiveIsReportedByTheCodec()
@@ -295,6 +318,8 @@ void TestTaiki::readOnlyArchiveIsLeftAsItWas()
     QCOMPARE(platform.messages.size(), 1);
     QVERIFY(platform.messages[0].prompt.startsWith(u"予期せぬエラーが発生しました。\r\n"_qs));
     QVERIFY(platform.messages[0].prompt.endsWith(u"\r\nGSub_SaveFile\r\n"_qs));
+    QVERIFY2(platform.messages[0].advice.contains(u"「読み取り専用」を外して"_qs),
+        qPrintable(platform.messages[0].advice));
     QCOMPARE(platform.messages[0].style, int(vbCritical));
     QCOMPARE(platform.messages[0].title, unexpectedErrorTitle());
     QCOMPARE(platform.readFile(archiveName), archive);
@@ -305,16 +330,25 @@ void TestTaiki::failedWriteKeepsFileAndMemory_data()
 {
     QTest::addColumn<TestPlatform::WriteFault>("fault");
     QTest::addColumn<QString>("description"); // as the test platform reports the fault
+    QTest::addColumn<QString>("advice");
     QTest::newRow("cannot create the temporary file")
-        << TestPlatform::WriteFault::CannotCreate << u"ファイルを作成できません。(test)"_qs;
+        << TestPlatform::WriteFault::CannotCreate << u"ファイルを作成できません。(test)"_qs
+        << QString();
     QTest::newRow("no room left") << TestPlatform::WriteFault::NoRoom
-                                  << u"ファイルに書き込めません。(No space left on device)"_qs;
+                                  << u"ファイルに書き込めません。(No space left on device)"_qs
+                                  << QString();
+    // Without claiming which of the two it is.
+    QTest::newRow("access denied")
+        << TestPlatform::WriteFault::AccessDenied
+        << u"ファイルを作成できません。(アクセスが拒否されました。)"_qs
+        << u"ゲームが taiki.kvx を開いているか、フォルダーに書き込めないようです。ゲームを終了してから、もう一度保存してください。"_qs;
 }
 
 void TestTaiki::failedWriteKeepsFileAndMemory()
 {
     QFETCH(TestPlatform::WriteFault, fault);
     QFETCH(QString, description);
+    QFETCH(QString, advice);
     TestPlatform platform;
     const QByteArray archive = archiveOf(randomBlocks({officerSize * 4, officerSize * 6}));
     platform.writeFile(archiveName, archive);
@@ -322,11 +356,14 @@ void TestTaiki::failedWriteKeepsFileAndMemory()
     GVar_Scenario[1].PrsData[5].Seisai = 99;
     const QList<ScenarioData> edited = GVar_Scenario;
     platform.writeFault = fault;
+    // The backup is written first; the fault hits the archive after it.
+    platform.writeFaultFile = archiveName;
 
     QVERIFY(!GSub_SaveTaiki());
     QCOMPARE(platform.endCount, 0);
     QCOMPARE(platform.messages.size(), 1);
     QCOMPARE(platform.messages[0].prompt, unexpected(description, "GSub_SaveFile"));
+    QCOMPARE(platform.messages[0].advice, advice);
     QCOMPARE(platform.messages[0].title, unexpectedErrorTitle());
     QCOMPARE(platform.readFile(archiveName), archive);
     QCOMPARE(QDir(platform.programFolder()).entryList(QDir::Files | QDir::Hidden),
@@ -376,6 +413,99 @@ void TestTaiki::outOfRangeMemberFailsTheSave()
     QCOMPARE(platform.messages[0].prompt,
         unexpected(RuntimeError::overflow().description(), "GFnc_GetDwordByte"));
     QCOMPARE(platform.readFile(archiveName), archive);
+}
+
+namespace {
+
+enum class SaveTrouble { None, ReadOnly, ArchiveWriteFails, BackupWriteFails, EncoderFails };
+
+const QString backupName = QStringLiteral("taiki.kvx.bak");
+
+} // namespace
+
+void TestTaiki::backupKeepsTheArchiveAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("backupBefore"); // empty: none
+    QTest::addColumn<SaveTrouble>("trouble");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("backupIsArchive"); // else backupBefore, or none when that is empty
+
+    const QByteArray earlier = QByteArrayLiteral("an earlier run's backup");
+    QTest::newRow("the first save keeps the archive as it was")
+        << QByteArray() << SaveTrouble::None << true << true;
+    QTest::newRow("a backup already there stays as it is")
+        << earlier << SaveTrouble::None << true << false;
+    QTest::newRow("nothing written, nothing backed up")
+        << QByteArray() << SaveTrouble::EncoderFails << false << false;
+    QTest::newRow("a read-only archive is refused before any backup")
+        << QByteArray() << SaveTrouble::ReadOnly << false << false;
+    QTest::newRow("a failed archive write takes the new backup away")
+        << QByteArray() << SaveTrouble::ArchiveWriteFails << false << false;
+    QTest::newRow("a failed archive write leaves an older backup")
+        << earlier << SaveTrouble::ArchiveWriteFails << false << false;
+    QTest::newRow("a backup that cannot be written refuses the save")
+        << QByteArray() << SaveTrouble::BackupWriteFails << false << false;
+}
+
+void TestTaiki::backupKeepsTheArchiveAsItWas()
+{
+    QFETCH(QByteArray, backupBefore);
+    QFETCH(SaveTrouble, trouble);
+    QFETCH(bool, saved);
+    QFETCH(bool, backupIsArchive);
+
+    TestPlatform platform;
+    const QByteArray archive = archiveOf(randomBlocks({officerSize * 3, officerSize * 2}));
+    platform.writeFile(archiveName, archive);
+    if (!backupBefore.isEmpty())
+        platform.writeFile(backupName, backupBefore);
+    GSub_ReadTaiki();
+    GVar_Scenario[0].PrsData[1].Seisai ^= 0x55;
+    switch (trouble) {
+    case SaveTrouble::None:
+        break;
+    case SaveTrouble::ReadOnly:
+        QVERIFY(QFile::setPermissions(platform.path(archiveName), QFileDevice::ReadOwner));
+        break;
+    case SaveTrouble::ArchiveWriteFails:
+        platform.writeFault = TestPlatform::WriteFault::NoRoom;
+        platform.writeFaultFile = archiveName;
+        break;
+    case SaveTrouble::BackupWriteFails:
+        platform.writeFault = TestPlatform::WriteFault::CannotCreate;
+        platform.writeFaultFile = backupName;
+        break;
+    case SaveTrouble::EncoderFails:
+        GVar_Scenario[1] = ScenarioData();
+        break;
+    }
+
+    QCOMPARE(GSub_SaveTaiki(), saved);
+    if (!saved) {
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(platform.readFile(archiveName), archive);
+        if (trouble == SaveTrouble::ReadOnly || trouble == SaveTrouble::EncoderFails)
+            QCOMPARE(platform.replacedFiles, QStringList());
+        if (trouble != SaveTrouble::EncoderFails) {
+            const std::optional<TestPlatform::UnexpectedError> error
+                = TestPlatform::unexpectedError(platform.messages[0]);
+            QVERIFY(error);
+            QCOMPARE(error->procName, u"GSub_SaveFile"_qs);
+        }
+    } else {
+        // Later saves, in this run and the next, leave the backup as it is.
+        GVar_Scenario[0].PrsData[2].Seisai ^= 0x55;
+        QVERIFY(GSub_SaveTaiki());
+        GSub_ReadTaiki();
+        GVar_Scenario[0].PrsData[0].Seisai ^= 0x55;
+        QVERIFY(GSub_SaveTaiki());
+        QVERIFY(platform.readFile(archiveName) != archive);
+    }
+    const QByteArray expected = backupIsArchive ? archive : backupBefore;
+    QCOMPARE(QFile::exists(platform.path(backupName)), !expected.isEmpty());
+    QCOMPARE(platform.readFile(backupName), expected);
+    QFile::setPermissions(
+        platform.path(archiveName), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QTEST_GUILESS_MAIN(TestTaiki)

@@ -3,6 +3,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 TestPlatform::TestPlatform()
@@ -16,10 +17,19 @@ TestPlatform::~TestPlatform()
     Platform::install(nullptr);
 }
 
-int TestPlatform::messageBox(const QString &prompt, int style, const QString &title)
+int TestPlatform::messageBox(
+    const QString &prompt, int style, const QString &title, const QString &advice)
 {
-    messages.append({prompt, style, title});
+    messages.append({prompt, style, title, advice});
     return 1;
+}
+
+SaveAnswer TestPlatform::askToSave(const QString &prompt, const QString &title)
+{
+    saveQuestions.append({prompt, 0, title});
+    if (saveAnswers.isEmpty())
+        return SaveAnswer::Cancel;
+    return saveAnswers.dequeue();
 }
 
 std::optional<QString> TestPlatform::inputBox(
@@ -48,9 +58,17 @@ QString TestPlatform::programFolder()
 bool TestPlatform::replaceFile(
     const QString &path, const QByteArray &bytes, QString &errorDescription)
 {
-    switch (writeFault) {
+    replacedFiles.append(QFileInfo(path).fileName());
+    const WriteFault fault
+        = writeFaultFile.isEmpty() || QFileInfo(path).fileName() == writeFaultFile
+        ? writeFault
+        : WriteFault::None;
+    switch (fault) {
     case WriteFault::CannotCreate:
         errorDescription = QStringLiteral("ファイルを作成できません。(test)");
+        return false;
+    case WriteFault::AccessDenied:
+        errorDescription = QStringLiteral("ファイルを作成できません。(アクセスが拒否されました。)");
         return false;
     case WriteFault::NoRoom:
         errorDescription = QStringLiteral("ファイルに書き込めません。(No space left on device)");

@@ -23,6 +23,8 @@ public:
         QString prompt;
         int style = 0;
         QString title;
+        // What the box says under the prompt, apart from it.
+        QString advice = QString();
     };
 
     struct InputPrompt
@@ -39,12 +41,14 @@ public:
         QString procName;
     };
 
-    enum class WriteFault { None, CannotCreate, NoRoom };
+    enum class WriteFault { None, CannotCreate, NoRoom, AccessDenied };
 
     TestPlatform();
     ~TestPlatform() override;
 
-    int messageBox(const QString &prompt, int style, const QString &title) override;
+    int messageBox(
+        const QString &prompt, int style, const QString &title, const QString &advice) override;
+    SaveAnswer askToSave(const QString &prompt, const QString &title) override;
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;
@@ -67,6 +71,10 @@ public:
     QList<Message> messages;
     int endCount = 0;
 
+    // Answers for the question whether to save, in order; an empty queue cancels.
+    QQueue<SaveAnswer> saveAnswers;
+    QList<Message> saveQuestions;
+
     // Answers for the input box, in order; nullopt stands for Cancel. An empty queue cancels.
     QQueue<std::optional<QString>> inputAnswers;
     QList<InputPrompt> inputPrompts;
@@ -77,6 +85,10 @@ public:
     QList<QString> fileDialogFolders;
 
     WriteFault writeFault = WriteFault::None;
+    // The name of the one file the fault hits; empty: every file.
+    QString writeFaultFile;
+    // The name of every file a replacement was asked for, in order, whether or not it succeeded.
+    QStringList replacedFiles;
 
 private:
     QTemporaryDir m_folder;

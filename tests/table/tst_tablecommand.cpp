@@ -97,6 +97,8 @@ private slots:
     void importRefusals_data();
     void importRefusals();
     void failedWriteKeepsTheArchive();
+    void importKeepsTheArchiveAsItWas();
+    void refusalsSayWhatToDo();
 };
 
 void TestTableCommand::commandLine_data()
@@ -373,6 +375,65 @@ void TestTableCommand::failedWriteKeepsTheArchive()
     platform.writeFault = TestPlatform::WriteFault::None;
     QCOMPARE(run({u"import"_qs, csv}).exitCode, 0);
     QVERIFY(platform.readFile(archiveName) != archive);
+}
+
+void TestTableCommand::importKeepsTheArchiveAsItWas()
+{
+    TestPlatform platform;
+    const QByteArray archive = encoded(demoScenarios());
+    platform.writeFile(archiveName, archive);
+    const QString csv = platform.path(u"roster.csv"_qs);
+    QCOMPARE(run({u"export"_qs, u"-o"_qs, csv}).exitCode, 0);
+    QList<CsvRow> rows = rowsOfFile(platform, u"roster.csv"_qs);
+    const qsizetype seisai = rows.front().indexOf(u"政才"_qs);
+    const QString backupName = archiveName + u".bak"_qs;
+
+    // A refused file writes nothing: no backup either.
+    rows[1][seisai] = u"999"_qs;
+    platform.writeFile(u"roster.csv"_qs, writeCsv(rows));
+    QCOMPARE(run({u"import"_qs, csv}).exitCode, 1);
+    QVERIFY(!QFile::exists(platform.path(backupName)));
+
+    for (const QString &value : {u"99"_qs, u"98"_qs}) {
+        rows[1][seisai] = value;
+        platform.writeFile(u"roster.csv"_qs, writeCsv(rows));
+        QCOMPARE(run({u"import"_qs, csv}).exitCode, 0);
+        QVERIFY(platform.readFile(archiveName) != archive);
+        QCOMPARE(platform.readFile(backupName), archive);
+    }
+}
+
+void TestTableCommand::refusalsSayWhatToDo()
+{
+    TestPlatform platform;
+    const QString archivePath = platform.path(archiveName);
+    const Run missing = run({u"export"_qs});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.output.messages.contains(
+                 QDir::toNativeSeparators(archivePath) + u"\n"_qs + u"korivan"_qs),
+        qPrintable(missing.output.messages));
+
+    const QByteArray archive = encoded(demoScenarios());
+    platform.writeFile(archiveName, archive);
+    platform.writeFile(archiveName + u".bak"_qs, archive);
+    platform.writeFile(u"damaged.kvx"_qs, archive.first(200));
+    const Run damaged = run({u"export"_qs, platform.path(u"damaged.kvx"_qs)});
+    QCOMPARE(damaged.exitCode, 1);
+    QVERIFY2(damaged.output.messages.contains(u"damaged.kvx を読み込めませんでした。"_qs),
+        qPrintable(damaged.output.messages));
+
+    const QString csv = platform.path(u"roster.csv"_qs);
+    QCOMPARE(run({u"export"_qs, u"-o"_qs, csv}).exitCode, 0);
+    QList<CsvRow> rows = rowsOfFile(platform, u"roster.csv"_qs);
+    rows[1][rows.front().indexOf(u"政才"_qs)] = u"99"_qs;
+    platform.writeFile(u"roster.csv"_qs, writeCsv(rows));
+    QVERIFY(QFile::setPermissions(archivePath, QFileDevice::ReadOwner));
+    const Run readOnly = run({u"import"_qs, csv});
+    QFile::setPermissions(archivePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(readOnly.exitCode, 1);
+    QVERIFY2(readOnly.output.messages.contains(u"「読み取り専用」を外して"_qs),
+        qPrintable(readOnly.output.messages));
+    QCOMPARE(platform.readFile(archiveName), archive);
 }
 
 QTEST_GUILESS_MAIN(TestTableCommand)

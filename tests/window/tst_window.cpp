@@ -653,12 +653,14 @@ void tst_window::exitButtonClosesAndErases()
 {
     WindowFixture fixture;
     frmVELMO &window = fixture.open({{WindowFixture::ordinaryOfficer()}});
-    // Unsaved work is dropped without a question.
+    // Unsaved work is dropped once the player says so.
     txtPrsData(window, 0)->setText(QStringLiteral("99"));
     const QByteArray before = fixture.platform().readFile(QStringLiteral("taiki.kvx"));
+    fixture.platform().saveAnswers.enqueue(SaveAnswer::Discard);
 
     QTest::mouseClick(button(window, "btnExit"), Qt::LeftButton);
 
+    QCOMPARE(fixture.platform().saveQuestions.size(), 1);
     QVERIFY(!window.isVisible());
     QVERIFY(GVar_Scenario.isEmpty());
     QVERIFY(fixture.platform().messages.isEmpty());

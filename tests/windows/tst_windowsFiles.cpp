@@ -101,7 +101,12 @@ void tst_windowsFiles::worksInFolder()
     QCOMPARE(prompt(platform, 1), exported);
     const QString exchangeFile = exportFileName(GVar_Scenario[0].NameData[0]);
     QCOMPARE(platform.read(exchangeFile).size(), 70);
-    QCOMPARE(QDir(platform.programFolder()).entryList(QDir::Files).size(), 2);
+    // The first save keeps the archive as it was beside it, in such a folder too.
+    QStringList expected {
+        exchangeFile, QStringLiteral("taiki.kvx"), QStringLiteral("taiki.kvx.bak")};
+    expected.sort();
+    QCOMPARE(QDir(platform.programFolder()).entryList(QDir::Files, QDir::Name), expected);
+    QVERIFY(!platform.read(QStringLiteral("taiki.kvx.bak")).isEmpty());
 }
 
 void tst_windowsFiles::readOnlyTargetKeepsEdits()

@@ -1,0 +1,280 @@
+#include "RosterHistory.h"
+
+#include "NameText.h"
+#include "OfficerList.h"
+
+#include "platform/RuntimeError.h"
+#include "scenario/Globals.h"
+
+#include <utility>
+
+namespace {
+
+void exchangeNeighbours(ScenarioData &scenario, qint32 first)
+{
+    scenario.AppData.swapItemsAt(first, first + 1);
+    scenario.PrsData.swapItemsAt(first, first + 1);
+    scenario.NameData.swapItemsAt(first, first + 1);
+}
+
+// Officer from carried to to, one exchange with a neighbour a place, the others it passes
+// keeping their order.
+void carryOfficer(ScenarioData &scenario, qint32 from, qint32 to)
+{
+    for (qint32 at = from; at > to; --at)
+        exchangeNeighbours(scenario, at - 1);
+    for (qint32 at = from; at < to; ++at)
+        exchangeNeighbours(scenario, at);
+}
+
+ListUpdate::Line renamedLine(const ScenarioData &scenario, qint32 index)
+{
+    const NameData &name = scenario.NameData.at(index);
+    return {ListUpdate::Line::Rename, index, surnameText(name) + givenNameText(name)};
+}
+
+QStringList linesOf(const ScenarioData &scenario)
+{
+    QStringList lines;
+    lines.reserve(scenario.NameData.size());
+    for (qsizetype i = 0; i < scenario.NameData.size(); ++i)
+        lines.append(officerLine(qint32(i), scenario.NameData.at(i)));
+    return lines;
+}
+
+qint32 lastIndex(const ScenarioData &scenario)
+{
+    return qint32(scenario.NameData.size()) - 1;
+}
+
+} // namespace
+
+RosterHistory::RosterHistory(QList<ScenarioData> &scenarios)
+    : m_scenarios(scenarios)
+{
+}
+
+OfficerDetail RosterHistory::officerAt(qint32 scenario, qint32 officer) const
+{
+    const ScenarioData &data = m_scenarios.at(scenario);
+    return {data.AppData.at(officer), data.PrsData.at(officer), data.NameData.at(officer)};
+}
+
+void RosterHistory::putOfficer(qint32 scenario, qint32 officer, const OfficerDetail &records)
+{
+    ScenarioData &data = m_scenarios[scenario];
+    data.AppData[officer] = records.AppData;
+    data.PrsData[officer] = records.PrsData;
+    data.NameData[officer] = records.NameData;
+}
+
+void RosterHistory::replaceOfficer(
+    qint32 scenario, qint32 officer, const OfficerDetail &records, MergeKey merge)
+{
+    const OfficerDetail before = officerAt(scenario, officer);
+    if (records == before)
+        return;
+    putOfficer(scenario, officer, records);
+
+    if (merge != noMerge && m_mergeOpen) {
+        auto &open = std::get<OfficerStep>(m_steps.last());
+        if (open.merge == merge && open.scenario == scenario && open.officer == officer) {
+            // Back where the run began: the run changed nothing after all.
+            if (open.other == records) {
+                m_steps.removeLast();
+                --m_done;
+                m_mergeOpen = false;
+            }
+            notify();
+            return;
+        }
+    }
+    push(OfficerStep {scenario, officer, before, merge});
+    m_mergeOpen = merge != noMerge;
+    notify();
+}
+
+qint32 RosterHistory::moveOfficer(qint32 scenario, qint32 from, qint32 places, bool up)
+{
+    const ScenarioData &data = m_scenarios.at(scenario);
+    if (from < 0 || from > lastIndex(data))
+        throw RuntimeError::subscriptOutOfRange();
+    const qint32 to
+        = up ? qMax(0, from - qMax(0, places)) : qMin(lastIndex(data), from + qMax(0, places));
+    // Officers alike in every byte (two just registered) change places without any change.
+    bool alike = true;
+    for (qint32 at = qMin(from, to); at <= qMax(from, to) && alike; ++at)
+        alike = officerAt(scenario, at) == officerAt(scenario, from);
+    if (alike)
+        return to;
+    carryOfficer(m_scenarios[scenario], from, to);
+    push(MoveStep {scenario, from, to});
+    notify();
+    return to;
+}
+
+void RosterHistory::insertOfficer(
+    qint32 scenario, qint32 index, const OfficerDetail &officer, qint32 selectedBefore)
+{
+    ScenarioData &data = m_scenarios[scenario];
+    if (index < 0 || index > data.NameData.size())
+        throw RuntimeError::subscriptOutOfRange();
+    data.AppData.insert(index, officer.AppData);
+    data.PrsData.insert(index, officer.PrsData);
+    data.NameData.insert(index, officer.NameData);
+    push(PresenceStep {scenario, index, true, selectedBefore, {}});
+    notify();
+}
+
+void RosterHistory::removeOfficer(qint32 scenario, qint32 index)
+{
+    const OfficerDetail removed = officerAt(scenario, index);
+    ScenarioData &data = m_scenarios[scenario];
+    data.AppData.removeAt(index);
+    data.PrsData.removeAt(index);
+    data.NameData.removeAt(index);
+    push(PresenceStep {scenario, index, false, index, removed});
+    notify();
+}
+
+void RosterHistory::push(Step step)
+{
+    if (m_saved > m_done)
+        m_saved = -1;
+    m_steps.resize(m_done);
+    m_steps.append(std::move(step));
+    m_done = m_steps.size();
+    m_mergeOpen = false;
+}
+
+void RosterHistory::endMerge()
+{
+    m_mergeOpen = false;
+}
+
+std::optional<RosterHistory::Shown> RosterHistory::undo()
+{
+    m_mergeOpen = false;
+    if (!canUndo())
+        return std::nullopt;
+    Shown shown = apply(m_steps[--m_done], false);
+    notify();
+    return shown;
+}
+
+std::optional<RosterHistory::Shown> RosterHistory::redo()
+{
+    m_mergeOpen = false;
+    if (!canRedo())
+        return std::nullopt;
+    Shown shown = apply(m_steps[m_done++], true);
+    notify();
+    return shown;
+}
+
+RosterHistory::Shown RosterHistory::apply(Step &step, bool forward)
+{
+    return std::visit(
+        [this, forward](auto &kind) -> Shown {
+            using Kind = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<Kind, OfficerStep>)
+                return exchangeOfficer(kind);
+            else if constexpr (std::is_same_v<Kind, MoveStep>)
+                return moveBack(kind, forward);
+            else
+                return togglePresence(kind, forward);
+        },
+        step);
+}
+
+RosterHistory::Shown RosterHistory::exchangeOfficer(OfficerStep &step)
+{
+    const OfficerDetail standing = officerAt(step.scenario, step.officer);
+    putOfficer(step.scenario, step.officer, step.other);
+    step.other = standing;
+    Shown shown {step.scenario, {}};
+    shown.update.lines.append(renamedLine(m_scenarios.at(step.scenario), step.officer));
+    shown.update.select = step.officer;
+    return shown;
+}
+
+RosterHistory::Shown RosterHistory::moveBack(const MoveStep &step, bool forward)
+{
+    const qint32 from = forward ? step.from : step.to;
+    const qint32 to = forward ? step.to : step.from;
+    carryOfficer(m_scenarios[step.scenario], from, to);
+    const ScenarioData &data = m_scenarios.at(step.scenario);
+    Shown shown {step.scenario, {}};
+    // Every officer between the two places moved by one; their numbers stay.
+    for (qint32 row = qMin(from, to); row <= qMax(from, to); ++row)
+        shown.update.lines.append(renamedLine(data, row));
+    shown.update.select = to;
+    return shown;
+}
+
+RosterHistory::Shown RosterHistory::togglePresence(PresenceStep &step, bool forward)
+{
+    ScenarioData &data = m_scenarios[step.scenario];
+    const bool insert = step.inserted == forward;
+    const bool atEnd = insert ? step.index == data.NameData.size() : step.index == lastIndex(data);
+    Shown shown {step.scenario, {}};
+    if (insert) {
+        data.AppData.insert(step.index, step.officer.AppData);
+        data.PrsData.insert(step.index, step.officer.PrsData);
+        data.NameData.insert(step.index, step.officer.NameData);
+        shown.update.select = step.index;
+    } else {
+        step.officer = officerAt(step.scenario, step.index);
+        data.AppData.removeAt(step.index);
+        data.PrsData.removeAt(step.index);
+        data.NameData.removeAt(step.index);
+        // An undone registration selects what was selected before it; a deletion the officer that
+        // followed, or the new last one.
+        shown.update.select = qMin(forward ? step.index : step.selectedBefore, lastIndex(data));
+    }
+    if (atEnd) {
+        // Only the last line comes or goes; no other number changes.
+        if (insert)
+            shown.update.lines.append({ListUpdate::Line::Insert, step.index,
+                officerLine(step.index, data.NameData.at(step.index))});
+        else
+            shown.update.lines.append({ListUpdate::Line::Remove, step.index, {}});
+    } else {
+        shown.update.refill = linesOf(data);
+        shown.update.keepScroll = true;
+    }
+    return shown;
+}
+
+void RosterHistory::markSaved()
+{
+    m_mergeOpen = false;
+    m_saved = m_done;
+    notify();
+}
+
+void RosterHistory::clear()
+{
+    m_steps.clear();
+    m_done = 0;
+    m_saved = 0;
+    m_mergeOpen = false;
+    notify();
+}
+
+qsizetype RosterHistory::memoryUsed() const
+{
+    return m_steps.capacity() * qsizetype(sizeof(Step));
+}
+
+void RosterHistory::notify()
+{
+    if (m_changed)
+        m_changed();
+}
+
+RosterHistory &rosterHistory()
+{
+    static RosterHistory history(GVar_Scenario);
+    return history;
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "ListUpdate.h"
+
+#include "scenario/Records.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+// The one way the editor changes the roster: every change the player makes is a step, which can be
+// undone and redone. A step holds only what it changed, never a copy of a scenario: one officer's
+// records and where they stand, or the places of a move.
+//
+// A write that leaves an officer's records as they were is no change at all: it adds no step,
+// drops no step that could be redone, leaves the saved mark alone and ends no merge. Showing an
+// officer writes back every value it shows, so this is what keeps browsing out of the history.
+class RosterHistory
+{
+public:
+    // Writes with the same key, one after another to the same officer, join one step: typing and
+    // spin-button steps in one box, whose address is the key. noMerge joins nothing.
+    using MergeKey = const void *;
+    static constexpr MergeKey noMerge = nullptr;
+
+    // What an undone or redone step changed: the scenario it lies in, and there the lines to
+    // rebuild and the line to select (always one), so that the player sees the change.
+    struct Shown
+    {
+        qint32 scenario = 0;
+        ListUpdate update;
+    };
+
+    explicit RosterHistory(QList<ScenarioData> &scenarios);
+
+    const QList<ScenarioData> &scenarios() const { return m_scenarios; }
+
+    // Replaces one officer's three records: a field edit, a rename, an exchange file read over the
+    // officer.
+    void replaceOfficer(
+        qint32 scenario, qint32 officer, const OfficerDetail &records, MergeKey merge = noMerge);
+
+    // Moves officer from by up to places places towards the top (up) or the bottom, exchanging it
+    // with one neighbour a place; gives the index it ends at.
+    qint32 moveOfficer(qint32 scenario, qint32 from, qint32 places, bool up);
+
+    // Adds an officer at index (the end, for a registered one). selectedBefore is the line to
+    // select again when this is undone.
+    void insertOfficer(
+        qint32 scenario, qint32 index, const OfficerDetail &officer, qint32 selectedBefore);
+
+    void removeOfficer(qint32 scenario, qint32 index);
+
+    // Ends the run of merged writes: the next write is a step of its own.
+    void endMerge();
+
+    bool canUndo() const { return m_done > 0; }
+    bool canRedo() const { return m_done < m_steps.size(); }
+    std::optional<Shown> undo();
+    std::optional<Shown> redo();
+
+    // Whether the history stands elsewhere than where it stood at the last load or save.
+    bool isModified() const { return m_done != m_saved; }
+    // The roster as it stands is what the archive now holds; ends a run of merged writes.
+    void markSaved();
+    // Forgets every step: the scenarios were loaded anew.
+    void clear();
+
+    // Called after every change of what isModified answers or canUndo and canRedo answer.
+    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+    qsizetype stepCount() const { return m_steps.size(); }
+    // The bytes the steps take, as held.
+    qsizetype memoryUsed() const;
+
+private:
+    // One officer's records where they stand and the records they replaced (or, once undone, the
+    // ones that replaced them): undoing or redoing exchanges the two.
+    struct OfficerStep
+    {
+        qint32 scenario;
+        qint32 officer;
+        OfficerDetail other;
+        MergeKey merge;
+    };
+    // Officer from moved by places exchanges; it then stands at to.
+    struct MoveStep
+    {
+        qint32 scenario;
+        qint32 from;
+        qint32 to;
+    };
+    // An officer that the step adds (inserted) or takes away at index; officer holds its records
+    // while it is out of the roster.
+    struct PresenceStep
+    {
+        qint32 scenario;
+        qint32 index;
+        bool inserted;
+        qint32 selectedBefore;
+        OfficerDetail officer;
+    };
+    using Step = std::variant<OfficerStep, MoveStep, PresenceStep>;
+
+    // Records a new step once it has been carried out: whatever could have been redone is gone.
+    void push(Step step);
+    // Carries a step out (forward) or takes it back, and says what the list must show.
+    Shown apply(Step &step, bool forward);
+    Shown exchangeOfficer(OfficerStep &step);
+    Shown moveBack(const MoveStep &step, bool forward);
+    Shown togglePresence(PresenceStep &step, bool forward);
+    void notify();
+
+    OfficerDetail officerAt(qint32 scenario, qint32 officer) const;
+    void putOfficer(qint32 scenario, qint32 officer, const OfficerDetail &records);
+
+    QList<ScenarioData> &m_scenarios;
+    QList<Step> m_steps;
+    // Steps 0 to m_done - 1 are in effect; the rest can be redone.
+    qsizetype m_done = 0;
+    // m_done at the last save, or -1 once those steps are gone.
+    qsizetype m_saved = 0;
+    // Whether the last step is a run of merged writes still open.
+    bool m_mergeOpen = false;
+    std::function<void()> m_changed;
+};
+
+// The history of the scenarios in GVar_Scenario: the one every change the editor makes goes
+// through. Loading the scenarios anew must clear it.
+RosterHistory &rosterHistory();

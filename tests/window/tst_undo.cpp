@@ -1,0 +1,451 @@
+#include "RosterFixture.h"
+#include "WindowControls.h"
+
+#include "roster/RosterHistory.h"
+#include "scenario/Globals.h"
+#include "window/frmVELMO.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// Undo and redo as the player meets them in the window: the keys wherever the focus is, what an
+// undo shows, the caption's mark, the question before unsaved changes go, and the save that says
+// what a box shows but the archive does not get.
+class UndoTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysWorkWhereverTheFocusIs_data();
+    void keysWorkWhereverTheFocusIs();
+    void searchBoxKeepsItsOwnUndo();
+    void typingInOneBoxIsOneStep();
+    void undoShowsTheStepsScenarioAndOfficer();
+    void undoShowsRosterSteps_data();
+    void undoShowsRosterSteps();
+    void captionMarksUnsavedChanges();
+    void closingAsksBeforeChangesGo_data();
+    void closingAsksBeforeChangesGo();
+    void failedSaveUnderTheQuestionKeepsTheWindow();
+    void saveTellsWhatABoxDidNotStore_data();
+    void saveTellsWhatABoxDidNotStore();
+    void selectAllAndCopyAreShortcuts();
+    void numberBoxMenuUndoesTheWindowsStep();
+};
+
+namespace {
+
+const QString caption = QStringLiteral("KORIVAN 武将登場順エディタ");
+const QString question = QStringLiteral("変更が保存されていません。保存しますか？");
+
+void activate(QWidget &window)
+{
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+QWidget *namedControl(const frmVELMO &window, const QString &name)
+{
+    return control<QWidget>(window, name);
+}
+
+// Replaces the text of a focused number box by typing: Ctrl+A, then the characters.
+void typeInto(QLineEdit *box, const QString &typed)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+}
+
+RosterData::Roster withSkill(RosterData::Roster officers, int officer, bool has)
+{
+    PrsData &prs = officers[officer].PrsData;
+    prs.Ginou = has ? (prs.Ginou | 0x80) : (prs.Ginou & 0x7F);
+    return officers;
+}
+
+} // namespace
+
+void UndoTest::keysWorkWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QKeyCombination>("redoKey");
+    const QKeyCombination ctrlY(Qt::ControlModifier, Qt::Key_Y);
+    const QKeyCombination ctrlShiftZ(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+    QTest::newRow("a number box, Ctrl+Y") << u"txtPrsData_3"_qs << ctrlY;
+    QTest::newRow("a number box, Ctrl+Shift+Z") << u"txtAppData_1"_qs << ctrlShiftZ;
+    QTest::newRow("the officer list") << u"lstName"_qs << ctrlY;
+    QTest::newRow("a toggle") << u"chkGinou_7"_qs << ctrlShiftZ;
+    QTest::newRow("a drop-down list") << u"cmbMibun"_qs << ctrlY;
+}
+
+void UndoTest::keysWorkWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    QFETCH(QKeyCombination, redoKey);
+    RosterFixture fixture;
+    const RosterData::Roster officers = RosterData::roster(5);
+    frmVELMO &window = fixture.start({officers});
+    activate(window);
+    fixture.clickLine(2);
+    const bool had = officers[2].PrsData.Ginou & 0x80;
+    QWidget *skill = namedControl(window, u"chkGinou_0"_qs);
+    QTest::mouseClick(skill, Qt::LeftButton);
+    QCOMPARE(RosterData::heldRoster(0), withSkill(officers, 2, !had));
+
+    QWidget *target = namedControl(window, focus);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(RosterData::heldRoster(0), officers);
+    QCOMPARE(member<QPushButton>(window, "chkGinou", 0)->isChecked(), had);
+    // A box's own text undo did not run: it shows what is stored.
+    for (QLineEdit *box : numberBoxes(window))
+        QVERIFY2(box->palette().color(QPalette::Text) != Qt::red, qPrintable(box->objectName()));
+
+    QTest::keyClick(target, redoKey.key(), redoKey.keyboardModifiers());
+    QCOMPARE(RosterData::heldRoster(0), withSkill(officers, 2, !had));
+    QCOMPARE(member<QPushButton>(window, "chkGinou", 0)->isChecked(), !had);
+}
+
+void UndoTest::searchBoxKeepsItsOwnUndo()
+{
+    RosterFixture fixture;
+    const RosterData::Roster officers = RosterData::roster(5);
+    frmVELMO &window = fixture.start({officers});
+    activate(window);
+    QTest::mouseClick(namedControl(window, u"chkGinou_0"_qs), Qt::LeftButton);
+    const RosterData::Roster edited = RosterData::heldRoster(0);
+
+    QLineEdit *search = txtSearch(window);
+    search->setFocus();
+    QTest::keyClicks(search, u"abc"_qs);
+    QTest::keyClick(search, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(RosterData::heldRoster(0), edited);
+}
+
+void UndoTest::typingInOneBoxIsOneStep()
+{
+    RosterFixture fixture;
+    RosterData::Roster officers = RosterData::roster(3);
+    officers[0].PrsData.Seisai = 34;
+    frmVELMO &window = fixture.start({officers});
+    activate(window);
+    QLineEdit *box = txtPrsData(window, 0);
+
+    // "120" is refused on the way and corrected to "110": one step from 34.
+    typeInto(box, u"120"_qs);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, u"10"_qs);
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Seisai, 110);
+    // Leaving the box ends the run: typing in it again is a second step.
+    QTest::keyClick(box, Qt::Key_Tab);
+    typeInto(box, u"7"_qs);
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Seisai, 7);
+
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Seisai, 110);
+    QCOMPARE(box->text(), u"110"_qs);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Seisai, 34);
+    QCOMPARE(box->text(), u"34"_qs);
+    QCOMPARE(RosterData::heldRoster(0), officers);
+}
+
+void UndoTest::undoShowsTheStepsScenarioAndOfficer()
+{
+    RosterFixture fixture;
+    const QList<RosterData::Roster> scenarios {RosterData::roster(6), RosterData::roster(4, 50)};
+    frmVELMO &window = fixture.start(scenarios);
+    activate(window);
+    fixture.clickLine(3);
+    QTest::mouseClick(namedControl(window, u"chkGinou_0"_qs), Qt::LeftButton);
+    cmbScenario(window)->setCurrentIndex(1);
+    fixture.clickLine(2);
+
+    lstName(window)->setFocus();
+    QTest::keyClick(lstName(window), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cmbScenario(window)->currentIndex(), 0);
+    fixture.expectRoster(scenarios, 0, 3);
+}
+
+void UndoTest::undoShowsRosterSteps_data()
+{
+    using Step = std::function<void(RosterFixture &)>;
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("redoSelects");
+    // The scenario after the step, as the old indexes; -1 a newly registered officer.
+    QTest::addColumn<QList<int>>("after");
+
+    const auto click = [](const char *name) {
+        return Step([name](RosterFixture &fixture) {
+            QTest::mouseClick(button(fixture.window(), name), Qt::LeftButton);
+        });
+    };
+    QTest::newRow("delete") << 4 << click("btnDelete") << 4
+                            << QList<int> {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11};
+    QTest::newRow("delete the last")
+        << 11 << click("btnDelete") << 10 << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    QTest::newRow("up ten") << 11 << click("btnMoveUp10") << 1
+                            << QList<int> {0, 11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    QTest::newRow("down one") << 3 << click("btnMoveDown") << 4
+                              << QList<int> {0, 1, 2, 4, 3, 5, 6, 7, 8, 9, 10, 11};
+    QTest::newRow("register") << 2 << click("btnRegist") << 12
+                              << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1};
+    QTest::newRow("rename") << 5 << Step([](RosterFixture &fixture) {
+        fixture.platform().inputAnswers.enqueue(u"新姓"_qs);
+        fixture.platform().inputAnswers.enqueue(u"新名"_qs);
+        QListWidget *list = lstName(fixture.window());
+        const QPoint at = list->visualItemRect(list->item(5)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }) << 5 << QList<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+}
+
+void UndoTest::undoShowsRosterSteps()
+{
+    QFETCH(int, selected);
+    using Step = std::function<void(RosterFixture &)>;
+    QFETCH(Step, step);
+    QFETCH(int, redoSelects);
+    QFETCH(QList<int>, after);
+
+    RosterFixture fixture;
+    const RosterData::Roster officers = RosterData::roster(12);
+    frmVELMO &window = fixture.start({officers});
+    activate(window);
+    fixture.clickLine(selected);
+    step(fixture);
+    const RosterData::Roster changed = RosterData::heldRoster(0);
+    QCOMPARE(changed.size(), after.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (after[i] >= 0 && QTest::currentDataTag() != QByteArrayView("rename"))
+            QCOMPARE(changed[i], officers[after[i]]);
+    }
+    QVERIFY(changed != officers);
+    // Another line selected: the undo brings its own into view.
+    fixture.clickLine(0);
+
+    lstName(window)->setFocus();
+    QTest::keyClick(lstName(window), Qt::Key_Z, Qt::ControlModifier);
+    fixture.expectRoster({officers}, 0, selected);
+    QTest::keyClick(lstName(window), Qt::Key_Y, Qt::ControlModifier);
+    fixture.expectRoster({changed}, 0, redoSelects);
+}
+
+void UndoTest::captionMarksUnsavedChanges()
+{
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start({RosterData::roster(4)});
+    activate(window);
+    QCOMPARE(window.windowTitle(), caption);
+
+    QTest::mouseClick(namedControl(window, u"chkGinou_0"_qs), Qt::LeftButton);
+    QCOMPARE(window.windowTitle(), caption + u'*');
+    QTest::mouseClick(button(window, "btnSave"), Qt::LeftButton);
+    QCOMPARE(window.windowTitle(), caption);
+
+    QWidget *list = lstName(window);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window.windowTitle(), caption + u'*');
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(window.windowTitle(), caption);
+
+    QTest::mouseClick(namedControl(window, u"chkGinou_1"_qs), Qt::LeftButton);
+    QCOMPARE(window.windowTitle(), caption + u'*');
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window.windowTitle(), caption);
+}
+
+void UndoTest::closingAsksBeforeChangesGo_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::addColumn<bool>("byExitButton");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("nothing changed: no question")
+        << false << SaveAnswer::Cancel << true << true << false;
+    QTest::newRow("save, by 終了") << true << SaveAnswer::Save << true << true << true;
+    QTest::newRow("save, by the title bar") << true << SaveAnswer::Save << false << true << true;
+    QTest::newRow("do not save") << true << SaveAnswer::Discard << false << true << false;
+    QTest::newRow("cancel") << true << SaveAnswer::Cancel << true << false << false;
+}
+
+void UndoTest::closingAsksBeforeChangesGo()
+{
+    QFETCH(bool, changed);
+    QFETCH(SaveAnswer, answer);
+    QFETCH(bool, byExitButton);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+
+    RosterFixture fixture;
+    const RosterData::Roster officers = RosterData::roster(4);
+    frmVELMO &window = fixture.start({officers});
+    const QByteArray archive = fixture.platform().readFile(u"taiki.kvx"_qs);
+    if (changed)
+        QTest::mouseClick(namedControl(window, u"chkGinou_0"_qs), Qt::LeftButton);
+    const RosterData::Roster edited = RosterData::heldRoster(0);
+    fixture.platform().saveAnswers.enqueue(answer);
+
+    if (byExitButton)
+        QTest::mouseClick(button(window, "btnExit"), Qt::LeftButton);
+    else
+        window.close();
+
+    QCOMPARE(fixture.platform().saveQuestions.size(), changed ? 1 : 0);
+    if (changed) {
+        QCOMPARE(fixture.platform().saveQuestions[0].prompt, question);
+        QCOMPARE(fixture.platform().saveQuestions[0].title, caption);
+    }
+    QCOMPARE(window.isVisible(), !closes);
+    QCOMPARE(GVar_Scenario.isEmpty(), closes);
+    // No completion message on the way out, nor any other.
+    QCOMPARE(fixture.platform().messages.size(), 0);
+    const QByteArray now = fixture.platform().readFile(u"taiki.kvx"_qs);
+    if (saved)
+        QCOMPARE(clsLS11().DecodeLS11(now).at(0).Data, RosterData::block(edited));
+    else
+        QCOMPARE(now, archive);
+    if (!closes) {
+        QCOMPARE(RosterData::heldRoster(0), edited);
+        QCOMPARE(window.windowTitle(), caption + u'*');
+    }
+}
+
+void UndoTest::failedSaveUnderTheQuestionKeepsTheWindow()
+{
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start({RosterData::roster(4)});
+    const QByteArray archive = fixture.platform().readFile(u"taiki.kvx"_qs);
+    QTest::mouseClick(namedControl(window, u"chkGinou_0"_qs), Qt::LeftButton);
+    const RosterData::Roster edited = RosterData::heldRoster(0);
+    fixture.platform().writeFault = TestPlatform::WriteFault::NoRoom;
+    fixture.platform().writeFaultFile = u"taiki.kvx"_qs;
+    fixture.platform().saveAnswers.enqueue(SaveAnswer::Save);
+    fixture.platform().saveAnswers.enqueue(SaveAnswer::Save);
+
+    window.close();
+    QVERIFY(window.isVisible());
+    QCOMPARE(fixture.platform().messages.size(), 1);
+    QVERIFY(TestPlatform::unexpectedError(fixture.platform().messages[0]));
+    QCOMPARE(RosterData::heldRoster(0), edited);
+    QCOMPARE(fixture.platform().readFile(u"taiki.kvx"_qs), archive);
+
+    fixture.platform().writeFault = TestPlatform::WriteFault::None;
+    window.close();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(fixture.platform().saveQuestions.size(), 2);
+    QCOMPARE(fixture.platform().messages.size(), 1);
+    QCOMPARE(clsLS11().DecodeLS11(fixture.platform().readFile(u"taiki.kvx"_qs)).at(0).Data,
+        RosterData::block(edited));
+}
+
+void UndoTest::saveTellsWhatABoxDidNotStore_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("beyond the limit") << u"txtPrsData_0"_qs << u"3774"_qs << 37
+                                      << u"「政才」の「3774」は範囲外のため保存していません。"_qs;
+    QTest::newRow("a caption both frames have")
+        << u"txtAppData_2"_qs << u"0"_qs << -1
+        << u"「登場データ・大名」の「0」は範囲外のため保存していません。"_qs;
+    QTest::newRow("emptied") << u"txtPrsData_8"_qs << QString() << -1
+                             << u"「忠誠」は空欄のため保存していません。"_qs;
+}
+
+void UndoTest::saveTellsWhatABoxDidNotStore()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(QString, line);
+
+    RosterFixture fixture;
+    const RosterData::Roster officers = RosterData::roster(3);
+    frmVELMO &window = fixture.start({officers});
+    activate(window);
+    QLineEdit *edit = control<QLineEdit>(window, box);
+    typeInto(edit, typed);
+    if (typed.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    if (stored >= 0)
+        QCOMPARE(int(GVar_Scenario[0].PrsData[0].Seisai), stored);
+
+    const RosterData::Roster held = RosterData::heldRoster(0);
+    QTest::mouseClick(button(window, "btnSave"), Qt::LeftButton);
+    fixture.expectMessages({{u"保存が完了しました。\r\n"_qs + line, vbInformation, u"完了"_qs}});
+    QCOMPARE(clsLS11().DecodeLS11(fixture.platform().readFile(u"taiki.kvx"_qs)).at(0).Data,
+        RosterData::block(held));
+}
+
+void UndoTest::selectAllAndCopyAreShortcuts()
+{
+    RosterFixture fixture;
+    RosterData::Roster officers = RosterData::roster(2);
+    officers[0].PrsData.Seisai = 34;
+    frmVELMO &window = fixture.start({officers});
+    activate(window);
+    QLineEdit *box = txtPrsData(window, 0);
+    box->setFocus();
+    box->end(false);
+    // Not "3477": the whole text is selected and typed over.
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, u"77"_qs);
+    QCOMPARE(box->text(), u"77"_qs);
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Seisai, 77);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), u"77"_qs);
+    QCOMPARE(box->text(), u"77"_qs);
+}
+
+void UndoTest::numberBoxMenuUndoesTheWindowsStep()
+{
+    RosterFixture fixture;
+    RosterData::Roster officers = RosterData::roster(2);
+    officers[0].PrsData.Seisai = 34;
+    frmVELMO &window = fixture.start({officers});
+    activate(window);
+    QLineEdit *box = txtPrsData(window, 0);
+    typeInto(box, u"9"_qs);
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Seisai, 9);
+
+    bool enabled = false;
+    QTimer::singleShot(0, this, [&enabled] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->close();
+        QAction *undo = menu->findChild<QAction *>(u"edit-undo"_qs);
+        QAction *redo = menu->findChild<QAction *>(u"edit-redo"_qs);
+        QVERIFY(undo && redo);
+        enabled = undo->isEnabled() && !redo->isEnabled();
+        undo->trigger();
+    });
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, box->rect().center(), box->mapToGlobal(box->rect().center()));
+    QApplication::sendEvent(box, &event);
+    QVERIFY(enabled);
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Seisai, 34);
+    QCOMPARE(box->text(), u"34"_qs);
+}
+
+QTEST_MAIN(UndoTest)
+#include "tst_undo.moc"
