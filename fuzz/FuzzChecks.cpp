@@ -11,6 +11,7 @@
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/ScenarioStore.h"
 #include "scenario/Taiki.h"
 #include "scenario/UnexpectedError.h"
 
@@ -86,7 +87,7 @@ QString checkSplit(const BlockList &blocks, bool &loaded)
     for (const BlockData &block : blocks)
         expectSuccess = expectSuccess && splittable(block.Data.size());
 
-    GVar_Scenario = QList<ScenarioData>(blocks.size());
+    writableScenarios() = QList<ScenarioData>(blocks.size());
     try {
         Sub_ReadData(blocks);
     } catch (const RuntimeError &) {
@@ -168,14 +169,14 @@ QString checkImport(const QString &path, const QByteArray &bytes)
     scenario.AppData = {old.AppData};
     scenario.PrsData = {old.PrsData};
     scenario.NameData = {old.NameData};
-    GVar_Scenario = {scenario};
+    writableScenarios() = {scenario};
     GVar_ScenarioNo = 0;
     GVar_OfficerNo = 0;
 
     const bool expectSuccess = firstOfficerReadable(bytes.size());
     const bool imported = GSub_ImportDetail(path);
     const ScenarioData after = GVar_Scenario.value(0);
-    GVar_Scenario.clear();
+    writableScenarios().clear();
     if (imported != expectSuccess)
         return QStringLiteral("a file of %1 bytes was %2")
             .arg(bytes.size())
@@ -497,7 +498,7 @@ QString checkArchiveInput(const QByteArray &archive)
     QString broken = checkSplit(blocks, loaded);
     if (broken.isEmpty() && loaded)
         broken = checkReencoding(codec, Fnc_PutData());
-    GVar_Scenario.clear();
+    writableScenarios().clear();
     return broken;
 }
 

@@ -4,7 +4,7 @@
 #include "OfficerList.h"
 
 #include "platform/RuntimeError.h"
-#include "scenario/Globals.h"
+#include "scenario/ScenarioStore.h"
 
 #include <utility>
 
@@ -253,6 +253,12 @@ void RosterHistory::markSaved()
     notify();
 }
 
+void RosterHistory::release()
+{
+    clear();
+    m_scenarios.clear();
+}
+
 void RosterHistory::clear()
 {
     m_steps.clear();
@@ -275,6 +281,6 @@ void RosterHistory::notify()
 
 RosterHistory &rosterHistory()
 {
-    static RosterHistory history(GVar_Scenario);
+    static RosterHistory history(writableScenarios());
     return history;
 }

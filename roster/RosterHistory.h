@@ -67,6 +67,8 @@ public:
     void markSaved();
     // Forgets every step: the scenarios were loaded anew.
     void clear();
+    // Forgets every step and empties the scenarios: the window that showed them is going away.
+    void release();
 
     // Called after every change of what isModified answers or canUndo and canRedo answer.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
@@ -127,6 +129,6 @@ private:
     std::function<void()> m_changed;
 };
 
-// The history of the scenarios in GVar_Scenario: the one every change the editor makes goes
-// through. Loading the scenarios anew must clear it.
+// The history of the scenarios in GVar_Scenario: the one way the editor's window and roster
+// operations change them. Loading the scenarios anew must clear it.
 RosterHistory &rosterHistory();

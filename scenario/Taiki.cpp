@@ -7,6 +7,7 @@
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/ScenarioStore.h"
 #include "scenario/UnexpectedError.h"
 
 #include <exception>
@@ -60,7 +61,7 @@ void GSub_ReadTaiki()
         if (!archive)
             Platform::instance().endProgram();
         const BlockList blocks = GVar_LS11->DecodeLS11(*archive);
-        GVar_Scenario = QList<ScenarioData>(blocks.size());
+        writableScenarios() = QList<ScenarioData>(blocks.size());
         Sub_ReadData(blocks);
     } catch (const std::exception &error) {
         showUnexpectedError(error, GVar_ProcName, damagedArchiveAdvice(path));
@@ -74,7 +75,7 @@ void Sub_ReadData(const BlockList &blocks)
     for (qsizetype s = 0; s < GVar_Scenario.size(); ++s) {
         if (s >= blocks.size())
             throw RuntimeError::subscriptOutOfRange();
-        GVar_Scenario[s] = readScenario(blocks.at(s).Data);
+        writableScenarios()[s] = readScenario(blocks.at(s).Data);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "scenario/ArchiveBackup.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
+#include "scenario/ScenarioStore.h"
 #include "scenario/Taiki.h"
 
 #include <QDir>
@@ -57,11 +58,11 @@ std::optional<QString> loadArchive(const QString &path)
     try {
         const BlockList blocks = codec().DecodeLS11(archive);
         QList<ScenarioData> previous = std::move(GVar_Scenario);
-        GVar_Scenario = QList<ScenarioData>(blocks.size());
+        writableScenarios() = QList<ScenarioData>(blocks.size());
         try {
             Sub_ReadData(blocks);
         } catch (...) {
-            GVar_Scenario = std::move(previous);
+            writableScenarios() = std::move(previous);
             throw;
         }
     } catch (const std::exception &error) {

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
+#include "scenario/ScenarioStore.h"
 #include "table/Csv.h"
 #include "table/InPlaceImport.h"
 #include "table/RosterTable.h"
@@ -244,9 +245,9 @@ int runImport(const QCommandLineParser &parser, const Options &options,
         return ExitRefused;
     }
     const QList<ScenarioData> previous = GVar_Scenario;
-    GVar_Scenario = imported.scenarios;
+    writableScenarios() = imported.scenarios;
     if (const std::optional<QString> failure = saveArchive(archivePath)) {
-        GVar_Scenario = previous;
+        writableScenarios() = previous;
         return refused(output, *failure);
     }
     output.printMessage(

@@ -593,8 +593,7 @@ void frmVELMO::Form_Load()
 void frmVELMO::Form_Unload()
 {
     GVar_ProcName = "Form_Unload";
-    rosterHistory().clear();
-    GVar_Scenario.clear();
+    rosterHistory().release();
 }
 
 void frmVELMO::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #include "roster/OfficerList.h"
 #include "roster/RosterHistory.h"
 #include "scenario/Globals.h"
+#include "scenario/ScenarioStore.h"
 #include "window/Main.h"
 #include "window/SlotGuard.h"
 #include "window/Translations.h"
@@ -29,7 +30,7 @@ EditorSession::~EditorSession()
 {
     SlotGuard::activate(false);
     m_window.reset();
-    GVar_Scenario.clear();
+    writableScenarios().clear();
 }
 
 void EditorSession::settle()
@@ -75,7 +76,7 @@ void EditorSession::restoreRoster(qsizetype officers)
 {
     const ScenarioData &kept = m_kept.at(GVar_ScenarioNo);
     const qsizetype count = officers < 0 ? kept.NameData.size() : officers;
-    GVar_Scenario[GVar_ScenarioNo] = {
+    writableScenarios()[GVar_ScenarioNo] = {
         ownCopy(kept.AppData, count), ownCopy(kept.PrsData, count), ownCopy(kept.NameData, count)};
     // The steps that led here are of a roster that is gone.
     rosterHistory().clear();

@@ -6,6 +6,7 @@
 
 #include "demo/DemoArchive.h"
 #include "scenario/Globals.h"
+#include "scenario/ScenarioStore.h"
 #include "scenario/Taiki.h"
 #include "window/Main.h"
 #include "window/frmVELMO.h"
@@ -57,8 +58,8 @@ std::unique_ptr<frmVELMO> openAndEdit(TestPlatform &platform)
     std::unique_ptr<frmVELMO> window = Main();
     if (!window)
         return window;
-    GVar_Scenario[0].AppData[0].Toujounen ^= 0x01;
-    GVar_Scenario.last().NameData.last().Kaobangou ^= 0x0100;
+    writableScenarios()[0].AppData[0].Toujounen ^= 0x01;
+    writableScenarios().last().NameData.last().Kaobangou ^= 0x0100;
     platform.messages.clear();
     return window;
 }

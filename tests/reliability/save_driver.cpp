@@ -12,6 +12,7 @@
 
 #include "platform/CorePlatform.h"
 #include "scenario/Globals.h"
+#include "scenario/ScenarioStore.h"
 #include "scenario/Taiki.h"
 
 #include <QCoreApplication>
@@ -123,9 +124,9 @@ int main(int argc, char **argv)
     Officer stashed;
     for (long round = 1; rounds == 0 || round <= rounds; ++round) {
         if (round % 2 == 1)
-            stashed = takeLastOfficer(GVar_Scenario[0]);
+            stashed = takeLastOfficer(writableScenarios()[0]);
         else
-            appendOfficer(GVar_Scenario[0], stashed);
+            appendOfficer(writableScenarios()[0], stashed);
         if (!GSub_SaveTaiki())
             return 1;
         std::printf("saved %ld\n", round);

@@ -6,6 +6,7 @@
 #include "platform/RuntimeError.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/ScenarioStore.h"
 #include "window/Main.h"
 #include "window/RosterHandlers.h"
 #include "window/frmVELMO.h"
@@ -137,7 +138,7 @@ void HostileInputTest::damagedArchive()
         window = Main();
     } catch (const ProgramEnded &) {
     }
-    GVar_Scenario.clear();
+    writableScenarios().clear();
 
     QVERIFY2(!window, "a damaged archive was loaded");
     for (const QWidget *widget : QApplication::topLevelWidgets())
@@ -202,7 +203,7 @@ void HostileInputTest::exchangeFile()
     QCOMPARE(platform.endCount, 0);
     QCOMPARE(platform.messages.size(), 1);
     const TestPlatform::Message &message = platform.messages.constFirst();
-    ScenarioData &after = GVar_Scenario[0];
+    ScenarioData &after = writableScenarios()[0];
     if (imported) {
         QCOMPARE(message.prompt, QStringLiteral("データを読込みました。"));
         QCOMPARE(message.style, int(vbInformation));

@@ -5,6 +5,7 @@
 #include "roster/RosterHistory.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/ScenarioStore.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -69,7 +70,7 @@ void RosterData::expectMessages(
 ScenarioFixture::ScenarioFixture(const QList<Roster> &scenarios, int shown, int selected)
 {
     rosterHistory().clear();
-    GVar_Scenario.clear();
+    writableScenarios().clear();
     for (const Roster &officers : scenarios) {
         ScenarioData scenario;
         for (const OfficerDetail &officer : officers) {
@@ -77,7 +78,7 @@ ScenarioFixture::ScenarioFixture(const QList<Roster> &scenarios, int shown, int 
             scenario.PrsData.append(officer.PrsData);
             scenario.NameData.append(officer.NameData);
         }
-        GVar_Scenario.append(scenario);
+        writableScenarios().append(scenario);
     }
     GVar_ScenarioNo = shown;
     GVar_OfficerNo = selected;
@@ -86,7 +87,7 @@ ScenarioFixture::ScenarioFixture(const QList<Roster> &scenarios, int shown, int 
 ScenarioFixture::~ScenarioFixture()
 {
     rosterHistory().clear();
-    GVar_Scenario.clear();
+    writableScenarios().clear();
     GVar_ScenarioNo = 0;
     GVar_OfficerNo = 0;
 }

@@ -7,6 +7,7 @@
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
 #include "scenario/OfficerFields.h"
+#include "scenario/ScenarioStore.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -152,7 +153,7 @@ void HistoryTest::undoAndRedo()
 
     const ScenarioFixture fixture(
         {RosterData::roster(3), RosterData::roster(12, 20), RosterData::roster(2, 40)}, 1);
-    RosterHistory history(GVar_Scenario);
+    RosterHistory history(writableScenarios());
     const QList<QByteArray> before = blocks(GVar_Scenario);
     const QStringList linesBefore = linesOf(GVar_Scenario.at(1));
 
@@ -183,7 +184,7 @@ void HistoryTest::undoAndRedo()
 void HistoryTest::aWriteThatChangesNothingIsNoStep()
 {
     const ScenarioFixture fixture({RosterData::roster(4)});
-    RosterHistory history(GVar_Scenario);
+    RosterHistory history(writableScenarios());
     int notified = 0;
     history.setChangeHandler([&notified] { ++notified; });
 
@@ -251,11 +252,10 @@ void HistoryTest::mergedWrites()
     QFETCH(int, steps);
 
     const ScenarioFixture fixture({RosterData::roster(4)});
-    setFieldValue(prsNumberFields[0],
-        {GVar_Scenario[0].AppData[1], GVar_Scenario[0].PrsData[1], GVar_Scenario[0].NameData[1]},
-        1);
+    ScenarioData &first = writableScenarios()[0];
+    setFieldValue(prsNumberFields[0], {first.AppData[1], first.PrsData[1], first.NameData[1]}, 1);
     const QList<QByteArray> before = blocks(GVar_Scenario);
-    RosterHistory history(GVar_Scenario);
+    RosterHistory history(writableScenarios());
     for (const Change &change : changes)
         change(history);
     QCOMPARE(history.stepCount(), steps);
@@ -266,7 +266,7 @@ void HistoryTest::mergedWrites()
 void HistoryTest::savedMark()
 {
     const ScenarioFixture fixture({RosterData::roster(4)});
-    RosterHistory history(GVar_Scenario);
+    RosterHistory history(writableScenarios());
     QVERIFY(!history.isModified());
 
     setField(0, 1, prsNumberFields[0], 50)(history);
@@ -296,7 +296,7 @@ void HistoryTest::savedMark()
 void HistoryTest::aNewStepDropsWhatCouldBeRedone()
 {
     const ScenarioFixture fixture({RosterData::roster(4)});
-    RosterHistory history(GVar_Scenario);
+    RosterHistory history(writableScenarios());
     setField(0, 1, prsNumberFields[0], 50)(history);
     setField(0, 1, prsNumberFields[0], 51)(history);
     QVERIFY(history.undo());
@@ -327,7 +327,7 @@ void HistoryTest::memoryPerStep()
         {"move by ten", [](RosterHistory &history, int) { history.moveOfficer(0, 500, 10, true); }},
     };
     for (const auto &[name, change] : kinds) {
-        RosterHistory history(GVar_Scenario);
+        RosterHistory history(writableScenarios());
         for (int i = 0; i < 1000; ++i)
             change(history, i);
         QCOMPARE(history.stepCount(), 1000);

@@ -7,6 +7,7 @@
 #include "scenario/Globals.h"
 #include "scenario/NameCodes.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/ScenarioStore.h"
 #include "scenario/Taiki.h"
 
 #include <QProcess>
@@ -186,7 +187,7 @@ void TestDemo::editorLoadsTheArchive()
     QVERIFY(platform.messages.isEmpty());
     QCOMPARE(GVar_Scenario.size(), 6);
     QCOMPARE(GVar_Scenario[0].AppData.size(), demoOfficerCounts(false)[0]);
-    GVar_Scenario.clear();
+    writableScenarios().clear();
     GVar_LS11.reset();
 }
 

@@ -4,6 +4,7 @@
 #include "demo/DemoArchive.h"
 #include "platform/RuntimeError.h"
 #include "scenario/Globals.h"
+#include "scenario/ScenarioStore.h"
 #include "window/Main.h"
 #include "window/SlotGuard.h"
 #include "window/frmVELMO.h"
@@ -48,7 +49,7 @@ void TestMain::init()
 {
     SlotGuard::activate(false);
     GVar_LS11.reset();
-    GVar_Scenario.clear();
+    writableScenarios().clear();
 }
 
 void TestMain::cleanup()

@@ -3,6 +3,7 @@
 #include "platform/RuntimeError.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/ScenarioStore.h"
 #include "scenario/Taiki.h"
 
 #include <QDir>
@@ -97,12 +98,12 @@ private slots:
 void TestTaiki::init()
 {
     GVar_LS11 = std::make_unique<clsLS11>();
-    GVar_Scenario.clear();
+    writableScenarios().clear();
 }
 
 void TestTaiki::cleanup()
 {
-    GVar_Scenario.clear();
+    writableScenarios().clear();
     GVar_LS11.reset();
 }
 
@@ -280,7 +281,7 @@ void TestTaiki::savedBlockFollowsTheTablesInMemory()
     added.PrsData.Kaiken = 0x22;
     added.NameData.Sei1 = 0x8E52;
     added.NameData.Seibetsu = 0x01;
-    ScenarioData &scenario = GVar_Scenario[1];
+    ScenarioData &scenario = writableScenarios()[1];
     scenario.AppData.append(added.AppData);
     scenario.PrsData.append(added.PrsData);
     scenario.NameData.append(added.NameData);
@@ -308,7 +309,7 @@ void TestTaiki::readOnlyArchiveIsLeftAsItWas()
     const QByteArray archive = archiveOf(randomBlocks({officerSize * 4}));
     platform.writeFile(archiveName, archive);
     GSub_ReadTaiki();
-    GVar_Scenario[0].AppData[0].Toujounen ^= 0xFF;
+    writableScenarios()[0].AppData[0].Toujounen ^= 0xFF;
     const QList<ScenarioData> edited = GVar_Scenario;
     QVERIFY(QFile::setPermissions(platform.path(archiveName),
         QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
@@ -353,7 +354,7 @@ void TestTaiki::failedWriteKeepsFileAndMemory()
     const QByteArray archive = archiveOf(randomBlocks({officerSize * 4, officerSize * 6}));
     platform.writeFile(archiveName, archive);
     GSub_ReadTaiki();
-    GVar_Scenario[1].PrsData[5].Seisai = 99;
+    writableScenarios()[1].PrsData[5].Seisai = 99;
     const QList<ScenarioData> edited = GVar_Scenario;
     platform.writeFault = fault;
     // The backup is written first; the fault hits the archive after it.
@@ -385,7 +386,7 @@ void TestTaiki::encoderFailureShowsOnlyItsOwnMessage()
     platform.writeFile(archiveName, archive);
     GSub_ReadTaiki();
     // A scenario without officers is a block without bytes, which the encoder refuses.
-    GVar_Scenario[1] = ScenarioData();
+    writableScenarios()[1] = ScenarioData();
 
     QVERIFY(!GSub_SaveTaiki());
     QCOMPARE(platform.endCount, 0);
@@ -406,7 +407,7 @@ void TestTaiki::outOfRangeMemberFailsTheSave()
     const QByteArray archive = archiveOf(randomBlocks({officerSize * 2}));
     platform.writeFile(archiveName, archive);
     GSub_ReadTaiki();
-    GVar_Scenario[0].NameData[1].Kaobangou = 65536;
+    writableScenarios()[0].NameData[1].Kaobangou = 65536;
 
     QVERIFY(!GSub_SaveTaiki());
     QCOMPARE(platform.messages.size(), 1);
@@ -460,7 +461,7 @@ void TestTaiki::backupKeepsTheArchiveAsItWas()
     if (!backupBefore.isEmpty())
         platform.writeFile(backupName, backupBefore);
     GSub_ReadTaiki();
-    GVar_Scenario[0].PrsData[1].Seisai ^= 0x55;
+    writableScenarios()[0].PrsData[1].Seisai ^= 0x55;
     switch (trouble) {
     case SaveTrouble::None:
         break;
@@ -476,7 +477,7 @@ void TestTaiki::backupKeepsTheArchiveAsItWas()
         platform.writeFaultFile = backupName;
         break;
     case SaveTrouble::EncoderFails:
-        GVar_Scenario[1] = ScenarioData();
+        writableScenarios()[1] = ScenarioData();
         break;
     }
 
@@ -494,10 +495,10 @@ void TestTaiki::backupKeepsTheArchiveAsItWas()
         }
     } else {
         // Later saves, in this run and the next, leave the backup as it is.
-        GVar_Scenario[0].PrsData[2].Seisai ^= 0x55;
+        writableScenarios()[0].PrsData[2].Seisai ^= 0x55;
         QVERIFY(GSub_SaveTaiki());
         GSub_ReadTaiki();
-        GVar_Scenario[0].PrsData[0].Seisai ^= 0x55;
+        writableScenarios()[0].PrsData[0].Seisai ^= 0x55;
         QVERIFY(GSub_SaveTaiki());
         QVERIFY(platform.readFile(archiveName) != archive);
     }

@@ -3,6 +3,7 @@
 #include "codec/clsLS11.h"
 #include "demo/DemoArchive.h"
 #include "scenario/Globals.h"
+#include "scenario/ScenarioStore.h"
 #include "table/Csv.h"
 #include "table/RosterTable.h"
 #include "table/TableCommand.h"
@@ -85,7 +86,7 @@ class TestTableCommand : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { GVar_Scenario.clear(); }
+    void init() { writableScenarios().clear(); }
     void commandLine_data();
     void commandLine();
     void exportWritesRows();

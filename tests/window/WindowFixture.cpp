@@ -2,6 +2,7 @@
 
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/ScenarioStore.h"
 #include "scenario/Taiki.h"
 #include "window/SlotGuard.h"
 #include "window/Translations.h"
@@ -20,7 +21,7 @@ WindowFixture::~WindowFixture()
 {
     SlotGuard::activate(false);
     m_window.reset();
-    GVar_Scenario.clear();
+    writableScenarios().clear();
 }
 
 OfficerDetail WindowFixture::ordinaryOfficer()

@@ -3,6 +3,7 @@
 
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/ScenarioStore.h"
 #include "window/SpinButton.h"
 #include "window/frmVELMO.h"
 
@@ -197,7 +198,7 @@ void tst_editing::cleanupTestCase()
 // Puts officer in place of the shown one and shows it anew, as selecting its line does.
 void tst_editing::showOfficer(const OfficerDetail &officer)
 {
-    ScenarioData &scenario = GVar_Scenario[0];
+    ScenarioData &scenario = writableScenarios()[0];
     scenario.AppData[0] = officer.AppData;
     scenario.PrsData[0] = officer.PrsData;
     scenario.NameData[0] = officer.NameData;

@@ -4,6 +4,7 @@
 
 #include "roster/ExchangeFile.h"
 #include "scenario/Globals.h"
+#include "scenario/ScenarioStore.h"
 #include "window/WindowControls.h"
 #include "window/frmVELMO.h"
 
@@ -179,7 +180,7 @@ void tst_windowsFiles::exportNameIsAFileInTheFolder()
     FolderPlatform platform(QStringLiteral("ゲーム/歴史 SLG"));
     const std::unique_ptr<frmVELMO> window = openAndEdit(platform);
     QVERIFY(window);
-    NameData &name = GVar_Scenario[0].NameData[0];
+    NameData &name = writableScenarios()[0].NameData[0];
     const std::array<qint32, 3> sei = nameCodes(surname);
     name.Sei1 = sei[0];
     name.Sei2 = sei[1];
