@@ -1,6 +1,7 @@
 #include "frmVELMO.h"
 
 #include "ControlTable.h"
+#include "HistoryKeys.h"
 #include "NumberFields.h"
 #include "NumberKeyFilter.h"
 #include "OfficerListView.h"
@@ -31,10 +32,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
-#include <QMenu>
 #include <QPushButton>
 #include <QSessionManager>
-#include <QShortcut>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -499,8 +498,11 @@ void frmVELMO::connectNumberBox(
         box));
     SlotGuard::connect(box, &QLineEdit::textChanged, this, std::move(change));
     box->setContextMenuPolicy(Qt::CustomContextMenu);
-    SlotGuard::connect(box, &QWidget::customContextMenuRequested, this,
-        [this, box](const QPoint &at) { showNumberBoxMenu(box, at); });
+    SlotGuard::connect(
+        box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint &at) {
+            execNumberBoxMenu(
+                *box, at, [this] { m_roster->undo(); }, [this] { m_roster->redo(); });
+        });
 }
 
 void frmVELMO::createHistoryKeys()
@@ -508,40 +510,10 @@ void frmVELMO::createHistoryKeys()
     rosterHistory().setChangeHandler([this] { updateCaption(); });
     // A run of typing in one box is one step only while the box keeps the focus.
     connect(qApp, &QApplication::focusChanged, this, [] { rosterHistory().endMerge(); });
-    const auto bind = [this](QKeyCombination keys, void (RosterHandlers::*handler)()) {
-        auto *shortcut = new QShortcut(QKeySequence(keys), this);
-        SlotGuard::connect(shortcut, &QShortcut::activated, this,
-            [this, handler] { (m_roster.get()->*handler)(); });
-    };
-    bind(Qt::ControlModifier | Qt::Key_Z, &RosterHandlers::undo);
-    bind(Qt::ControlModifier | Qt::Key_Y, &RosterHandlers::redo);
-    bind(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, &RosterHandlers::redo);
+    bindHistoryKeys(
+        *this, [this] { m_roster->undo(); }, [this] { m_roster->redo(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmVELMO::commitSession,
         Qt::DirectConnection);
-}
-
-void frmVELMO::showNumberBoxMenu(QLineEdit *box, const QPoint &at)
-{
-    const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
-    // The box's own text undo would write a new change instead of taking one back; its menu's
-    // undo and redo are the window's. They are known by their texts, as the box names them.
-    const QString undoText = QCoreApplication::translate("QLineEdit", "&Undo");
-    const QString redoText = QCoreApplication::translate("QLineEdit", "&Redo");
-    for (QAction *action : menu->actions()) {
-        const bool undo = action->text().startsWith(undoText);
-        if (!undo && !action->text().startsWith(redoText))
-            continue;
-        action->disconnect();
-        action->setObjectName(undo ? u"edit-undo"_qs : u"edit-redo"_qs);
-        action->setEnabled(undo ? rosterHistory().canUndo() : rosterHistory().canRedo());
-        SlotGuard::connect(action, &QAction::triggered, this, [this, undo] {
-            if (undo)
-                m_roster->undo();
-            else
-                m_roster->redo();
-        });
-    }
-    menu->exec(box->mapToGlobal(at));
 }
 
 QList<QWidget *> frmVELMO::tabChain() const

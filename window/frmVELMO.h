@@ -153,11 +153,8 @@ private:
     void createRosterHandlers();
 
     void connectHandlers();
-    // Ctrl+Z undoes the last step of the history, Ctrl+Y and Ctrl+Shift+Z redo it, wherever the
-    // focus is in the window; only the search box keeps its own text undo.
+    // The keys of the roster's history, and the caption that shows whether it is saved.
     void createHistoryKeys();
-    // A number box's menu: the box's own, its undo and redo those of the window.
-    void showNumberBoxMenu(QLineEdit *box, const QPoint &at);
     void connectNumberBox(QLineEdit *box, std::function<bool(const QKeyEvent &)> keyPress,
         std::function<void()> change);
 
