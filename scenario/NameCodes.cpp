@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/RuntimeError.h"
+#include "scenario/ByteHelpers.h"
 #include "scenario/Globals.h"
 
 namespace {
@@ -78,4 +79,14 @@ void GSub_ConvertNameVal(const QString &text, std::array<quint8, 6> &bytes)
     }
     for (qsizetype k = 0; k < encoded.size(); ++k)
         bytes[k] = quint8(encoded.at(k));
+}
+
+NameCodes nameCodesOf(const QString &text)
+{
+    std::array<quint8, 6> bytes {};
+    GSub_ConvertNameVal(text, bytes);
+    NameCodes codes {};
+    for (std::size_t k = 0; k < codes.size(); ++k)
+        codes[k] = qint32(GFnc_GetDword(bytes[2 * k + 1], bytes[2 * k], 0, 0));
+    return codes;
 }
