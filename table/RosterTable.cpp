@@ -71,7 +71,7 @@ QList<CsvRow> exportRoster(
                     row.append(guardedCell(givenNameText(officer.NameData)));
                     break;
                 case ColumnKind::Field:
-                    row.append(fieldCell(column, fieldValue(*column.field, recordsOf(officer))));
+                    row.append(fieldCell(column, fieldValue(column.field, recordsOf(officer))));
                     break;
                 case ColumnKind::Hidden:
                     row.append(hiddenText(bytesOf(officer)));
@@ -88,130 +88,223 @@ namespace {
 
 enum class CellCheck { ChangedOnly, EveryCell };
 
-RosterImport importRows(
-    const CsvTable &table, const QList<ScenarioData> &scenarios, CellCheck check)
+// Where each of our columns is in the file: found by caption, since the player may reorder or
+// leave out columns.
+struct FileColumns
 {
-    RosterImport result;
-    QList<TableFault> &faults = result.faults;
-    const QList<Column> &ours = columns();
-    if (table.rowCount() == 0) {
-        faults.append({1, QString(), QStringLiteral("見出しの行がありません。")});
-        return result;
-    }
+    QList<qsizetype> of; // the file's column of each of ours, -1 where the file has none
+    QList<qsizetype> untitled; // the file's columns without a caption
+    qsizetype headerCells = 0;
+};
 
-    // Which column of the file each of ours is, by caption: the player may reorder or leave out
-    // columns, but a caption that names none of ours would lose what is under it.
+// The file's columns from its header, each caption's faults added; nothing when the file has no
+// column of scenarios, without which no row can be placed.
+std::optional<FileColumns> mapHeader(const CsvTable &table, QList<TableFault> &faults)
+{
+    const QList<Column> &ours = columns();
     QHash<QString, qsizetype> known;
-    for (qsizetype c = 0; c < columns().size(); ++c)
-        known.insert(columns().at(c).caption, c);
-    const qsizetype headerCells = table.cellCount(0);
-    QList<qsizetype> fileColumnOf(columns().size(), -1);
-    QList<qsizetype> untitled;
-    for (qsizetype k = 0; k < headerCells; ++k) {
+    for (qsizetype c = 0; c < ours.size(); ++c)
+        known.insert(ours.at(c).caption, c);
+    FileColumns file {QList<qsizetype>(ours.size(), -1), {}, table.cellCount(0)};
+    for (qsizetype k = 0; k < file.headerCells; ++k) {
         const QString caption = unguardedCell(csvCellText(table.cell(0, k))).trimmed();
         if (caption.isEmpty()) {
-            untitled.append(k);
+            file.untitled.append(k);
             continue;
         }
+        // A caption that names none of ours would lose what is under it.
         const auto found = known.constFind(caption);
         if (found == known.constEnd())
             faults.append({1, caption, QStringLiteral("この見出しの列はありません。")});
-        else if (fileColumnOf[*found] >= 0)
+        else if (file.of[*found] >= 0)
             faults.append({1, caption, QStringLiteral("同じ見出しの列が二つあります。")});
         else
-            fileColumnOf[*found] = k;
+            file.of[*found] = k;
     }
-    if (fileColumnOf[scenarioColumn] < 0) {
+    if (file.of[scenarioColumn] < 0) {
         faults.append(
             {1, ours.at(scenarioColumn).caption, QStringLiteral("この列がないと読み込めません。")});
+        return std::nullopt;
+    }
+    return file;
+}
+
+// What a row without an officer of its own starts from.
+const OfficerDetail &registeredOfficer()
+{
+    static const OfficerDetail officer = newOfficer();
+    return officer;
+}
+
+// One row of the file: its scenario and the officer it gives.
+struct RowOfficer
+{
+    qsizetype scenario;
+    OfficerDetail officer;
+};
+
+// Reads a row that is not blank: nothing when it names no scenario; otherwise the officer the row
+// was exported from (or a new one), with every cell that changed read into it and every fault
+// told to faults.
+template<CellCheck check>
+std::optional<RowOfficer> readRow(const CsvTable::Row &row, const FileColumns &file,
+    const QList<ScenarioData> &scenarios, NameCells &names, RowFaults &faults)
+{
+    const QList<Column> &ours = columns();
+    for (const qsizetype k : file.untitled) {
+        if (!isBlank(row.cell(k)))
+            faults.add(
+                QString(), QStringLiteral("%1 列目は見出しがないのに値があります。").arg(k + 1));
+    }
+    for (qsizetype k = file.headerCells; k < row.size(); ++k) {
+        if (!isBlank(row.cell(k))) {
+            faults.add(QString(), QStringLiteral("%1 列目は見出しより右にあります。").arg(k + 1));
+            break;
+        }
+    }
+
+    const QByteArrayView scenarioCell = row.cell(file.of[scenarioColumn]);
+    std::optional<qint32> scenarioNumber = digitsOf(scenarioCell);
+    if (!scenarioNumber)
+        scenarioNumber = integerOf(plainCell(scenarioCell));
+    if (!scenarioNumber || *scenarioNumber < 1 || *scenarioNumber > scenarios.size()) {
+        faults.add(ours.at(scenarioColumn).caption,
+            QStringLiteral("1 から %1 までのシナリオの番号にしてください: 「%2」")
+                .arg(scenarios.size())
+                .arg(plainCell(scenarioCell)));
+        return std::nullopt;
+    }
+    const qsizetype s = *scenarioNumber - 1;
+    const ScenarioData &scenario = scenarios.at(s);
+
+    // The officer the row was exported from, or a new one for a row the player added.
+    OfficerDetail base = registeredOfficer();
+    const QByteArrayView numberView = row.cell(file.of[numberColumn]);
+    std::optional<qint32> number = digitsOf(numberView);
+    const QString numberCell = number ? QString() : plainCell(numberView);
+    if (number || !numberCell.isEmpty()) {
+        if (!number)
+            number = integerOf(numberCell);
+        if (!number)
+            faults.add(ours.at(numberColumn).caption,
+                QStringLiteral("武将の番号にしてください（新しい武将は空欄）: 「%1」")
+                    .arg(numberCell));
+        else if (*number >= 1 && *number <= scenario.NameData.size())
+            base = officerAt(scenario, *number - 1);
+    }
+
+    RowOfficer read {s, base};
+    const RecordBytes baseBytes = bytesOf(base);
+    const qsizetype *fileColumn = file.of.constData();
+    for (const Column &column : ours) {
+        const QByteArrayView cell = row.cell(*fileColumn++);
+        if (cell.isEmpty())
+            continue;
+        if constexpr (check == CellCheck::ChangedOnly) {
+            if (column.kind == ColumnKind::Field ? fieldUnchanged(column, cell, baseBytes)
+                                                 : unchanged(column, cell, base, baseBytes, names))
+                continue;
+        }
+        readCell(column, cell, base, read.officer, faults);
+    }
+    return read;
+}
+
+// The scenarios that the rows rebuild, officer after officer.
+class RebuiltRosters
+{
+public:
+    explicit RebuiltRosters(const QList<ScenarioData> &scenarios)
+        : m_rosters(scenarios.size())
+        , m_overflowRow(scenarios.size(), 0)
+    {
+        // Most files hold each scenario whole.
+        for (qsizetype s = 0; s < scenarios.size(); ++s) {
+            const qsizetype officers = scenarios.at(s).NameData.size();
+            m_rosters[s].AppData.reserve(officers);
+            m_rosters[s].PrsData.reserve(officers);
+            m_rosters[s].NameData.reserve(officers);
+        }
+    }
+
+    void append(const RowOfficer &row, qsizetype rowNumber)
+    {
+        ScenarioData &roster = m_rosters[row.scenario];
+        roster.AppData.append(row.officer.AppData);
+        roster.PrsData.append(row.officer.PrsData);
+        roster.NameData.append(row.officer.NameData);
+        if (roster.NameData.size() == maxOfficers + 1)
+            m_overflowRow[row.scenario] = rowNumber;
+    }
+
+    // The import's result once every row has given its officer: the faults of overfull
+    // scenarios, or the scenarios of the file rebuilt from their rows and the others as they were.
+    RosterImport finish(RosterImport result, const QList<ScenarioData> &scenarios) &&
+    {
+        for (qsizetype s = 0; s < m_rosters.size(); ++s) {
+            if (m_overflowRow[s] > 0)
+                result.faults.append({m_overflowRow[s], columns().at(scenarioColumn).caption,
+                    QStringLiteral("シナリオ%1 の武将が %2 人で、%3 人を超えています。")
+                        .arg(s + 1)
+                        .arg(m_rosters[s].NameData.size())
+                        .arg(maxOfficers)});
+        }
+        if (!result.faults.isEmpty())
+            return result;
+
+        result.scenarios = scenarios;
+        for (qsizetype s = 0; s < m_rosters.size(); ++s) {
+            if (m_rosters[s].NameData.isEmpty())
+                continue;
+            result.scenarios[s] = std::move(m_rosters[s]);
+            result.importedScenarios.append(s);
+        }
         return result;
     }
 
-    const QList<qsizetype> &cellOf = fileColumnOf;
+private:
+    QList<ScenarioData> m_rosters;
+    QList<qsizetype> m_overflowRow; // the row that took each scenario past its limit
+};
+
+template<CellCheck check>
+RosterImport importRows(const CsvTable &table, const QList<ScenarioData> &scenarios)
+{
+    RosterImport result;
+    if (table.rowCount() == 0) {
+        result.faults.append({1, QString(), QStringLiteral("見出しの行がありません。")});
+        return result;
+    }
+    const std::optional<FileColumns> file = mapHeader(table, result.faults);
+    if (!file)
+        return result;
+
     NameCells names;
-    QList<ScenarioData> rosters(scenarios.size());
-    QList<qsizetype> overflowRow(scenarios.size(), 0);
+    RebuiltRosters rosters(scenarios);
     for (qsizetype r = 1; r < table.rowCount(); ++r) {
-        const qsizetype rowNumber = r + 1;
         const CsvTable::Row row = table.row(r);
-        const qsizetype cells = row.size();
         bool blank = true;
-        for (qsizetype k = 0; k < cells && blank; ++k)
+        for (qsizetype k = 0; k < row.size() && blank; ++k)
             blank = isBlank(row.cell(k));
         if (blank)
             continue;
-        RowFaults rowFaults(rowNumber, faults);
-        for (const qsizetype k : std::as_const(untitled)) {
-            if (!isBlank(row.cell(k)))
-                rowFaults.add(QString(),
-                    QStringLiteral("%1 列目は見出しがないのに値があります。").arg(k + 1));
-        }
-        for (qsizetype k = headerCells; k < cells; ++k) {
-            if (!isBlank(row.cell(k))) {
-                rowFaults.add(
-                    QString(), QStringLiteral("%1 列目は見出しより右にあります。").arg(k + 1));
-                break;
-            }
-        }
-
-        const QByteArrayView scenarioCell = row.cell(cellOf[scenarioColumn]);
-        std::optional<qint32> scenarioNumber = digitsOf(scenarioCell);
-        if (!scenarioNumber)
-            scenarioNumber = integerOf(plainCell(scenarioCell));
-        if (!scenarioNumber || *scenarioNumber < 1 || *scenarioNumber > scenarios.size()) {
-            rowFaults.add(ours.at(scenarioColumn).caption,
-                QStringLiteral("1 から %1 までのシナリオの番号にしてください: 「%2」")
-                    .arg(scenarios.size())
-                    .arg(plainCell(scenarioCell)));
-            continue;
-        }
-        const qsizetype s = *scenarioNumber - 1;
-        const ScenarioData &scenario = scenarios.at(s);
-
-        // The officer the row was exported from, or a new one for a row the player added.
-        OfficerDetail base = registeredOfficer();
-        const QByteArrayView numberView = row.cell(cellOf[numberColumn]);
-        std::optional<qint32> number = digitsOf(numberView);
-        const QString numberCell = number ? QString() : plainCell(numberView);
-        if (number || !numberCell.isEmpty()) {
-            if (!number)
-                number = integerOf(numberCell);
-            if (!number)
-                rowFaults.add(ours.at(numberColumn).caption,
-                    QStringLiteral("武将の番号にしてください（新しい武将は空欄）: 「%1」")
-                        .arg(numberCell));
-            else if (*number >= 1 && *number <= scenario.NameData.size())
-                base = officerAt(scenario, *number - 1);
-        }
-
-        OfficerDetail officer = base;
-        const RecordBytes baseBytes = bytesOf(base);
-        for (qsizetype c = 0; c < ours.size(); ++c) {
-            const QByteArrayView cell = row.cell(cellOf[c]);
-            const Column &column = ours.at(c);
-            if (!cell.isEmpty()
-                && (check == CellCheck::EveryCell
-                    || !unchanged(column, cell, base, baseBytes, names)))
-                readCell(column, cell, base, officer, rowFaults);
-        }
-
-        ScenarioData &roster = rosters[s];
-        appendOfficer(roster, officer);
-        if (roster.NameData.size() == maxOfficers + 1)
-            overflowRow[s] = rowNumber;
+        const qsizetype rowNumber = r + 1;
+        RowFaults faults(rowNumber, result.faults);
+        if (const std::optional<RowOfficer> read
+            = readRow<check>(row, *file, scenarios, names, faults))
+            rosters.append(*read, rowNumber);
     }
-
-    return finishImport(std::move(result), std::move(rosters), overflowRow, scenarios);
+    return std::move(rosters).finish(std::move(result), scenarios);
 }
 
 } // namespace
 
 RosterImport importRoster(const CsvTable &table, const QList<ScenarioData> &scenarios)
 {
-    return importRows(table, scenarios, CellCheck::ChangedOnly);
+    return importRows<CellCheck::ChangedOnly>(table, scenarios);
 }
 
 RosterImport importRosterCellByCell(const CsvTable &table, const QList<ScenarioData> &scenarios)
 {
-    return importRows(table, scenarios, CellCheck::EveryCell);
+    return importRows<CellCheck::EveryCell>(table, scenarios);
 }
