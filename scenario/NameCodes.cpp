@@ -37,10 +37,10 @@ QString GFnc_ConvertNameStr(qint32 code1, qint32 code2, qint32 code3)
     // single-byte characters too, whose characters straddle the pairs.
     QByteArray bytes;
     for (const qint32 code : codes) {
-        if (code < 0 || code > 0xFFFF)
+        if (!isWord(code))
             throw RuntimeError::overflow();
-        const char high = char(code >> 8);
-        const char low = char(code & 0xFF);
+        const char high = char(highByte(code));
+        const char low = char(lowByte(code));
         if (high != 0)
             bytes.append(high);
         if (low != 0)
@@ -56,8 +56,8 @@ void GSub_ConvertNameVal(const QString &text, std::array<quint8, 6> &bytes)
     for (const SpecialName &special : SpecialNames) {
         if (text == QString::fromUtf16(special.text)) {
             for (std::size_t k = 0; k < special.codes.size(); ++k) {
-                bytes[2 * k] = quint8(special.codes[k] >> 8);
-                bytes[2 * k + 1] = quint8(special.codes[k] & 0xFF);
+                bytes[2 * k] = highByte(special.codes[k]);
+                bytes[2 * k + 1] = lowByte(special.codes[k]);
             }
             return;
         }

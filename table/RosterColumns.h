@@ -5,6 +5,7 @@
 // by one set of rules. Internal to the table library.
 
 #include "roster/NameText.h"
+#include "scenario/ByteHelpers.h"
 #include "scenario/NameCodes.h"
 #include "scenario/OfficerBlock.h"
 #include "scenario/OfficerFields.h"
@@ -162,7 +163,7 @@ private:
         quint64 key = 0;
         for (const qint32 code : codes) {
             // A code no name part can hold is left to the decoding to refuse.
-            if (code < 0 || code > 0xFFFF) {
+            if (!isWord(code)) {
                 m_uncached = guardedCell(text()).toUtf8();
                 return m_uncached;
             }
