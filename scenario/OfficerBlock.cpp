@@ -215,7 +215,8 @@ void Sub_PutDetail(QByteArray &block, const OfficerDetail &detail, qint32 index)
 
 OfficerRecord officerRecord(const OfficerDetail &detail)
 {
-    OfficerRecord record {};
+    // Left unset: the layout covers every byte of the record, and each is written.
+    OfficerRecord record;
     visitRecords(OfficerRecordWriter(record), recordsOf(detail));
     return record;
 }

@@ -218,11 +218,6 @@ std::optional<qint32> integerOf(const QString &text)
     return n;
 }
 
-OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
-{
-    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
-}
-
 bool unchanged(const Column &column, QByteArrayView cell, const OfficerDetail &base,
     const RecordBytes &bytes, NameCells &names)
 {

@@ -116,7 +116,10 @@ inline qint32 plainDigits(QByteArrayView cell)
 
 std::optional<qint32> integerOf(const QString &text);
 
-OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index);
+inline OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
+{
+    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
+}
 
 // Where a row's faults go: each with the row's number.
 class RowFaults

@@ -136,80 +136,6 @@ const OfficerDetail &registeredOfficer()
     return officer;
 }
 
-// One row of the file: its scenario and the officer it gives.
-struct RowOfficer
-{
-    qsizetype scenario;
-    OfficerDetail officer;
-};
-
-// Reads a row that is not blank: nothing when it names no scenario; otherwise the officer the row
-// was exported from (or a new one), with every cell that changed read into it and every fault
-// told to faults.
-template<CellCheck check>
-std::optional<RowOfficer> readRow(const CsvTable::Row &row, const FileColumns &file,
-    const QList<ScenarioData> &scenarios, NameCells &names, RowFaults &faults)
-{
-    const QList<Column> &ours = columns();
-    for (const qsizetype k : file.untitled) {
-        if (!isBlank(row.cell(k)))
-            faults.add(
-                QString(), QStringLiteral("%1 列目は見出しがないのに値があります。").arg(k + 1));
-    }
-    for (qsizetype k = file.headerCells; k < row.size(); ++k) {
-        if (!isBlank(row.cell(k))) {
-            faults.add(QString(), QStringLiteral("%1 列目は見出しより右にあります。").arg(k + 1));
-            break;
-        }
-    }
-
-    const QByteArrayView scenarioCell = row.cell(file.of[scenarioColumn]);
-    std::optional<qint32> scenarioNumber = digitsOf(scenarioCell);
-    if (!scenarioNumber)
-        scenarioNumber = integerOf(plainCell(scenarioCell));
-    if (!scenarioNumber || *scenarioNumber < 1 || *scenarioNumber > scenarios.size()) {
-        faults.add(ours.at(scenarioColumn).caption,
-            QStringLiteral("1 から %1 までのシナリオの番号にしてください: 「%2」")
-                .arg(scenarios.size())
-                .arg(plainCell(scenarioCell)));
-        return std::nullopt;
-    }
-    const qsizetype s = *scenarioNumber - 1;
-    const ScenarioData &scenario = scenarios.at(s);
-
-    // The officer the row was exported from, or a new one for a row the player added.
-    OfficerDetail base = registeredOfficer();
-    const QByteArrayView numberView = row.cell(file.of[numberColumn]);
-    std::optional<qint32> number = digitsOf(numberView);
-    const QString numberCell = number ? QString() : plainCell(numberView);
-    if (number || !numberCell.isEmpty()) {
-        if (!number)
-            number = integerOf(numberCell);
-        if (!number)
-            faults.add(ours.at(numberColumn).caption,
-                QStringLiteral("武将の番号にしてください（新しい武将は空欄）: 「%1」")
-                    .arg(numberCell));
-        else if (*number >= 1 && *number <= scenario.NameData.size())
-            base = officerAt(scenario, *number - 1);
-    }
-
-    RowOfficer read {s, base};
-    const RecordBytes baseBytes = bytesOf(base);
-    const qsizetype *fileColumn = file.of.constData();
-    for (const Column &column : ours) {
-        const QByteArrayView cell = row.cell(*fileColumn++);
-        if (cell.isEmpty())
-            continue;
-        if constexpr (check == CellCheck::ChangedOnly) {
-            if (column.kind == ColumnKind::Field ? fieldUnchanged(column, cell, baseBytes)
-                                                 : unchanged(column, cell, base, baseBytes, names))
-                continue;
-        }
-        readCell(column, cell, base, read.officer, faults);
-    }
-    return read;
-}
-
 // The scenarios that the rows rebuild, officer after officer.
 class RebuiltRosters
 {
@@ -227,14 +153,14 @@ public:
         }
     }
 
-    void append(const RowOfficer &row, qsizetype rowNumber)
+    void append(qsizetype scenario, const OfficerDetail &officer, qsizetype rowNumber)
     {
-        ScenarioData &roster = m_rosters[row.scenario];
-        roster.AppData.append(row.officer.AppData);
-        roster.PrsData.append(row.officer.PrsData);
-        roster.NameData.append(row.officer.NameData);
+        ScenarioData &roster = m_rosters[scenario];
+        roster.AppData.append(officer.AppData);
+        roster.PrsData.append(officer.PrsData);
+        roster.NameData.append(officer.NameData);
         if (roster.NameData.size() == maxOfficers + 1)
-            m_overflowRow[row.scenario] = rowNumber;
+            m_overflowRow[scenario] = rowNumber;
     }
 
     // The import's result once every row has given its officer: the faults of overfull
@@ -267,6 +193,80 @@ private:
     QList<qsizetype> m_overflowRow; // the row that took each scenario past its limit
 };
 
+// Reads a row that is not blank into its scenario's roster: the officer the row was exported from
+// (or a new one), with every cell that changed read into it; every fault is told to faults, and a
+// row that names no scenario gives no officer.
+// changed is room for a changed officer, reused from row to row.
+template<CellCheck check>
+void readRow(const CsvTable::Row &row, qsizetype rowNumber, const FileColumns &file,
+    const QList<ScenarioData> &scenarios, NameCells &names, RebuiltRosters &rosters,
+    QList<TableFault> &faultList, OfficerDetail &changed)
+{
+    RowFaults faults(rowNumber, faultList);
+    const QList<Column> &ours = columns();
+    for (const qsizetype k : file.untitled) {
+        if (!isBlank(row.cell(k)))
+            faults.add(
+                QString(), QStringLiteral("%1 列目は見出しがないのに値があります。").arg(k + 1));
+    }
+    for (qsizetype k = file.headerCells; k < row.size(); ++k) {
+        if (!isBlank(row.cell(k))) {
+            faults.add(QString(), QStringLiteral("%1 列目は見出しより右にあります。").arg(k + 1));
+            break;
+        }
+    }
+
+    const QByteArrayView scenarioCell = row.cell(file.of[scenarioColumn]);
+    std::optional<qint32> scenarioNumber = digitsOf(scenarioCell);
+    if (!scenarioNumber)
+        scenarioNumber = integerOf(plainCell(scenarioCell));
+    if (!scenarioNumber || *scenarioNumber < 1 || *scenarioNumber > scenarios.size()) {
+        faults.add(ours.at(scenarioColumn).caption,
+            QStringLiteral("1 から %1 までのシナリオの番号にしてください: 「%2」")
+                .arg(scenarios.size())
+                .arg(plainCell(scenarioCell)));
+        return;
+    }
+    const qsizetype s = *scenarioNumber - 1;
+    const ScenarioData &scenario = scenarios.at(s);
+
+    // The officer the row was exported from, or a new one for a row the player added.
+    OfficerDetail base = registeredOfficer();
+    const QByteArrayView numberView = row.cell(file.of[numberColumn]);
+    std::optional<qint32> number = digitsOf(numberView);
+    const QString numberCell = number ? QString() : plainCell(numberView);
+    if (number || !numberCell.isEmpty()) {
+        if (!number)
+            number = integerOf(numberCell);
+        if (!number)
+            faults.add(ours.at(numberColumn).caption,
+                QStringLiteral("武将の番号にしてください（新しい武将は空欄）: 「%1」")
+                    .arg(numberCell));
+        else if (*number >= 1 && *number <= scenario.NameData.size())
+            base = officerAt(scenario, *number - 1);
+    }
+
+    // Most rows change nothing and give the officer they were exported from.
+    bool anyChange = false;
+    const RecordBytes baseBytes = bytesOf(base);
+    const qsizetype *fileColumn = file.of.constData();
+    for (const Column &column : ours) {
+        const QByteArrayView cell = row.cell(*fileColumn++);
+        if (cell.isEmpty())
+            continue;
+        if constexpr (check == CellCheck::ChangedOnly) {
+            if (column.kind == ColumnKind::Field ? fieldUnchanged(column, cell, baseBytes)
+                                                 : unchanged(column, cell, base, baseBytes, names))
+                continue;
+        }
+        if (!anyChange)
+            changed = base;
+        anyChange = true;
+        readCell(column, cell, base, changed, faults);
+    }
+    rosters.append(s, anyChange ? changed : base, rowNumber);
+}
+
 template<CellCheck check>
 RosterImport importRows(const CsvTable &table, const QList<ScenarioData> &scenarios)
 {
@@ -281,6 +281,7 @@ RosterImport importRows(const CsvTable &table, const QList<ScenarioData> &scenar
 
     NameCells names;
     RebuiltRosters rosters(scenarios);
+    OfficerDetail changed;
     for (qsizetype r = 1; r < table.rowCount(); ++r) {
         const CsvTable::Row row = table.row(r);
         bool blank = true;
@@ -288,11 +289,7 @@ RosterImport importRows(const CsvTable &table, const QList<ScenarioData> &scenar
             blank = isBlank(row.cell(k));
         if (blank)
             continue;
-        const qsizetype rowNumber = r + 1;
-        RowFaults faults(rowNumber, result.faults);
-        if (const std::optional<RowOfficer> read
-            = readRow<check>(row, *file, scenarios, names, faults))
-            rosters.append(*read, rowNumber);
+        readRow<check>(row, r + 1, *file, scenarios, names, rosters, result.faults, changed);
     }
     return std::move(rosters).finish(std::move(result), scenarios);
 }
