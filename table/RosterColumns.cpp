@@ -91,7 +91,7 @@ std::variant<NameCodes, QString> parseName(const QString &text)
 // The hidden bytes a cell gives; or why it gives none.
 std::variant<QByteArray, QString> parseHidden(const QString &text)
 {
-    const auto digits = qsizetype(2 * hiddenOffsets.size());
+    const qsizetype digits = 2 * qsizetype(hiddenOffsets.size());
     const QString expected = QStringLiteral("「x:」と 16 進数 %1 桁にしてください。").arg(digits);
     if (!text.startsWith(hiddenPrefix, Qt::CaseInsensitive) || text.size() != 2 + digits)
         return expected;
@@ -184,7 +184,7 @@ bool isHiddenText(QByteArrayView cell, const RecordBytes &bytes)
         }
         return all;
     }();
-    if (cell.size() != hiddenPrefix.size() + qsizetype(2 * hiddenOffsets.size()) || cell[0] != 'x'
+    if (cell.size() != hiddenPrefix.size() + 2 * qsizetype(hiddenOffsets.size()) || cell[0] != 'x'
         || cell[1] != ':')
         return false;
     const char *digits = cell.data() + hiddenPrefix.size();
