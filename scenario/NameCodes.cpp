@@ -5,6 +5,8 @@
 #include "scenario/ByteHelpers.h"
 #include "scenario/Globals.h"
 
+#include <tuple>
+
 namespace {
 
 // Two four-character surnames that do not fit in three codes. The game stores them as fixed
@@ -35,18 +37,17 @@ QString GFnc_ConvertNameStr(qint32 code1, qint32 code2, qint32 code3)
     }
     // The codes are the part's bytes in pairs. Decoding them as one byte string reads names of
     // single-byte characters too, whose characters straddle the pairs.
-    QByteArray bytes;
+    std::array<char, 2 * std::tuple_size_v<decltype(codes)>> bytes {};
+    qsizetype size = 0;
     for (const qint32 code : codes) {
         if (!isWord(code))
             throw RuntimeError::overflow();
-        const char high = char(highByte(code));
-        const char low = char(lowByte(code));
-        if (high != 0)
-            bytes.append(high);
-        if (low != 0)
-            bytes.append(low);
+        for (const quint8 byte : {highByte(code), lowByte(code)}) {
+            if (byte != 0)
+                bytes[std::size_t(size++)] = char(byte);
+        }
     }
-    return Cp932::decode(bytes);
+    return Cp932::decode(QByteArray(bytes.data(), size));
 }
 
 void GSub_ConvertNameVal(const QString &text, std::array<quint8, 6> &bytes)

@@ -136,60 +136,88 @@ const OfficerDetail &registeredOfficer()
     return officer;
 }
 
-// The scenarios that the rows rebuild, officer after officer.
+// The scenarios that the rows rebuild, officer after officer. A scenario whose rows so far are its
+// stored officers in their order, unchanged, is not copied: most files give most scenarios so.
 class RebuiltRosters
 {
 public:
     explicit RebuiltRosters(const QList<ScenarioData> &scenarios)
-        : m_rosters(scenarios.size())
+        : m_scenarios(scenarios)
+        , m_rosters(scenarios.size())
         , m_overflowRow(scenarios.size(), 0)
     {
-        // Most files hold each scenario whole.
-        for (qsizetype s = 0; s < scenarios.size(); ++s) {
-            const qsizetype officers = scenarios.at(s).NameData.size();
-            m_rosters[s].AppData.reserve(officers);
-            m_rosters[s].PrsData.reserve(officers);
-            m_rosters[s].NameData.reserve(officers);
-        }
     }
 
-    void append(qsizetype scenario, const OfficerDetail &officer, qsizetype rowNumber)
+    // storedIndex: the index of the stored officer that the row gives unchanged, or -1.
+    void append(qsizetype scenario, const OfficerDetail &officer, qsizetype storedIndex,
+        qsizetype rowNumber)
     {
-        ScenarioData &roster = m_rosters[scenario];
-        roster.AppData.append(officer.AppData);
-        roster.PrsData.append(officer.PrsData);
-        roster.NameData.append(officer.NameData);
-        if (roster.NameData.size() == maxOfficers + 1)
+        Roster &roster = m_rosters[scenario];
+        if (!roster.rebuilt && storedIndex == roster.stored) {
+            ++roster.stored;
+        } else {
+            if (!roster.rebuilt)
+                rebuild(scenario);
+            roster.officers.AppData.append(officer.AppData);
+            roster.officers.PrsData.append(officer.PrsData);
+            roster.officers.NameData.append(officer.NameData);
+        }
+        if (roster.size() == maxOfficers + 1)
             m_overflowRow[scenario] = rowNumber;
     }
 
     // The import's result once every row has given its officer: the faults of overfull
     // scenarios, or the scenarios of the file rebuilt from their rows and the others as they were.
-    RosterImport finish(RosterImport result, const QList<ScenarioData> &scenarios) &&
+    RosterImport finish(RosterImport result) &&
     {
         for (qsizetype s = 0; s < m_rosters.size(); ++s) {
             if (m_overflowRow[s] > 0)
                 result.faults.append({m_overflowRow[s], columns().at(scenarioColumn).caption,
                     QStringLiteral("シナリオ%1 の武将が %2 人で、%3 人を超えています。")
                         .arg(s + 1)
-                        .arg(m_rosters[s].NameData.size())
+                        .arg(m_rosters[s].size())
                         .arg(maxOfficers)});
         }
         if (!result.faults.isEmpty())
             return result;
 
-        result.scenarios = scenarios;
+        result.scenarios = m_scenarios;
         for (qsizetype s = 0; s < m_rosters.size(); ++s) {
-            if (m_rosters[s].NameData.isEmpty())
+            if (m_rosters[s].size() == 0)
                 continue;
-            result.scenarios[s] = std::move(m_rosters[s]);
+            if (m_rosters[s].rebuilt || m_rosters[s].stored < m_scenarios.at(s).NameData.size()) {
+                rebuild(s);
+                result.scenarios[s] = std::move(m_rosters[s].officers);
+            }
             result.importedScenarios.append(s);
         }
         return result;
     }
 
 private:
-    QList<ScenarioData> m_rosters;
+    struct Roster
+    {
+        qsizetype stored = 0; // the rows that give the stored officers so far, before any other
+        bool rebuilt = false; // whether the officers are rebuilt into officers
+        ScenarioData officers;
+
+        qsizetype size() const { return rebuilt ? officers.NameData.size() : stored; }
+    };
+
+    // A roster's officers rebuilt from here on: those so far copied from the stored ones.
+    void rebuild(qsizetype scenario)
+    {
+        Roster &roster = m_rosters[scenario];
+        if (roster.rebuilt)
+            return;
+        const ScenarioData &stored = m_scenarios.at(scenario);
+        roster.officers = {stored.AppData.first(roster.stored), stored.PrsData.first(roster.stored),
+            stored.NameData.first(roster.stored)};
+        roster.rebuilt = true;
+    }
+
+    const QList<ScenarioData> &m_scenarios;
+    QList<Roster> m_rosters;
     QList<qsizetype> m_overflowRow; // the row that took each scenario past its limit
 };
 
@@ -232,6 +260,7 @@ void readRow(const CsvTable::Row &row, qsizetype rowNumber, const FileColumns &f
 
     // The officer the row was exported from, or a new one for a row the player added.
     OfficerDetail base = registeredOfficer();
+    qsizetype storedIndex = -1;
     const QByteArrayView numberView = row.cell(file.of[numberColumn]);
     std::optional<qint32> number = digitsOf(numberView);
     const QString numberCell = number ? QString() : plainCell(numberView);
@@ -242,8 +271,10 @@ void readRow(const CsvTable::Row &row, qsizetype rowNumber, const FileColumns &f
             faults.add(ours.at(numberColumn).caption,
                 QStringLiteral("武将の番号にしてください（新しい武将は空欄）: 「%1」")
                     .arg(numberCell));
-        else if (*number >= 1 && *number <= scenario.NameData.size())
-            base = officerAt(scenario, *number - 1);
+        else if (*number >= 1 && *number <= scenario.NameData.size()) {
+            storedIndex = *number - 1;
+            base = officerAt(scenario, storedIndex);
+        }
     }
 
     // Most rows change nothing and give the officer they were exported from.
@@ -264,7 +295,7 @@ void readRow(const CsvTable::Row &row, qsizetype rowNumber, const FileColumns &f
         anyChange = true;
         readCell(column, cell, base, changed, faults);
     }
-    rosters.append(s, anyChange ? changed : base, rowNumber);
+    rosters.append(s, anyChange ? changed : base, anyChange ? -1 : storedIndex, rowNumber);
 }
 
 template<CellCheck check>
@@ -291,7 +322,7 @@ RosterImport importRows(const CsvTable &table, const QList<ScenarioData> &scenar
             continue;
         readRow<check>(row, r + 1, *file, scenarios, names, rosters, result.faults, changed);
     }
-    return std::move(rosters).finish(std::move(result), scenarios);
+    return std::move(rosters).finish(std::move(result));
 }
 
 } // namespace
