@@ -421,9 +421,11 @@ void TestRosterTable::rowsReorderAddRemove()
     const Rows all = exportRoster(scenarios);
     const Rows third = exportRoster(scenarios, 2);
     const Rows fifth = exportRoster(scenarios, 4);
+    const Rows sixth = exportRoster(scenarios, 5);
 
     // Scenario 3 reversed without its first officer, and a row added with only a name and a
-    // year; scenario 5 as it was; the others not in the file.
+    // year; scenario 5 as it was; scenario 6 without its last officer; the others not in the
+    // file.
     Rows rows {all.front()};
     for (qsizetype r = third.size() - 1; r >= 2; --r)
         rows.append(third.at(r));
@@ -434,13 +436,21 @@ void TestRosterTable::rowsReorderAddRemove()
     added[columnOf(all, u"登場年"_qs)] = u"1600"_qs;
     rows.append(added);
     rows.append(fifth.mid(1));
+    rows.append(sixth.mid(1, sixth.size() - 2));
 
     const RosterImport imported = importRoster(CsvTable(rows), scenarios);
     QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
-    QCOMPARE(imported.importedScenarios, (QList<qsizetype> {2, 4}));
-    for (const qsizetype s : {0, 1, 3, 5})
+    QCOMPARE(imported.importedScenarios, (QList<qsizetype> {2, 4, 5}));
+    for (const qsizetype s : {0, 1, 3})
         QVERIFY(imported.scenarios.at(s) == scenarios.at(s));
     QVERIFY(imported.scenarios.at(4) == scenarios.at(4));
+    const ScenarioData &shortened = imported.scenarios.at(5);
+    const qsizetype kept = scenarios.at(5).NameData.size() - 1;
+    QCOMPARE(shortened.NameData.size(), kept);
+    QCOMPARE(shortened.AppData.size(), kept);
+    QCOMPARE(shortened.PrsData.size(), kept);
+    for (qsizetype i = 0; i < kept; ++i)
+        QVERIFY(officerAt(shortened, i) == officerAt(scenarios.at(5), i));
 
     const ScenarioData &rebuilt = imported.scenarios.at(2);
     const qsizetype officers = scenarios.at(2).NameData.size();
