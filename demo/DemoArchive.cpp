@@ -64,7 +64,7 @@ int aptitude(QRandomGenerator &random, int top)
     return std::min(top, roll < 40 ? 0 : roll < 70 ? 1 : roll < 88 ? 2 : roll < 96 ? 3 : top);
 }
 
-// Each flag set one time in a hundred / percent.
+// Each of the fields set for `percent` officers in a hundred.
 void setFlags(QRandomGenerator &random, int percent, std::span<const OfficerField> fields,
     const OfficerRecords &officer)
 {
