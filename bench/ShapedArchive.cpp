@@ -2,9 +2,9 @@
 
 #include "ArchiveBuilder.h"
 
-#include "scenario/BitField.h"
 #include "scenario/NameCodes.h"
 #include "scenario/OfficerBlock.h"
+#include "scenario/OfficerFields.h"
 
 #include <QRandomGenerator>
 
@@ -47,9 +47,9 @@ qint32 experience(QRandomGenerator &random)
 }
 
 // Rank codes of the lower ranks mostly.
-quint32 rank(QRandomGenerator &random)
+qint32 rank(QRandomGenerator &random)
 {
-    return chance(random, 60) ? 0 : chance(random, 70) ? 1 : quint32(between(random, 2, 4));
+    return chance(random, 60) ? 0 : chance(random, 70) ? 1 : between(random, 2, 4);
 }
 
 QString nameOf(QRandomGenerator &random, const char16_t *characters, qsizetype count)
@@ -58,15 +58,6 @@ QString nameOf(QRandomGenerator &random, const char16_t *characters, qsizetype c
     for (int i = 0; i < 2; ++i)
         name += QChar(characters[random.bounded(quint32(count))]);
     return name;
-}
-
-void storeName(const QString &text, qint32 &code1, qint32 &code2, qint32 &code3)
-{
-    std::array<quint8, 6> bytes {};
-    GSub_ConvertNameVal(text, bytes);
-    code1 = 256 * bytes[0] + bytes[1];
-    code2 = 256 * bytes[2] + bytes[3];
-    code3 = 256 * bytes[4] + bytes[5];
 }
 
 // What the officers of one household share.
@@ -123,20 +114,28 @@ OfficerDetail officer(QRandomGenerator &random, const Household &home)
     prs.Seinen = quint8(std::max(0, home.year - 15 - between(random, 0, 5)));
     prs.Oyagao = noOne;
     prs.Shikou = quint8(between(random, 0, 3));
-    prs.AishouGiri = GFnc_SetMidBit(home.affinity, 5, 4, quint8(5 + between(random, 0, 2)));
-    prs.Tekisei = quint8(rank(random) << 2 | rank(random) << 4 | rank(random) << 6);
-    prs.Ginou = chance(random, 90) ? 0 : quint8(1 << between(random, 0, 7));
-    prs.Heika = qint32(rank(random) | rank(random) << 3 | rank(random) << 6 | rank(random) << 9);
-    prs.Seikaku = quint8(between(random, 0, 3));
-    prs.Kaiken = GFnc_SetMidBit(0, 5, 3, quint8(between(random, 0, 7)));
+    const OfficerRecords records = recordsOf(officer);
+    setFieldValue(fieldCaptioned(prsNumberFields, "相性"), records, home.affinity);
+    setFieldValue(fieldCaptioned(prsNumberFields, "義理"), records, 5 + between(random, 0, 2));
+    for (const std::size_t aptitude : {RankRow::Chiteki, RankRow::Senteki, RankRow::Seiteki}) {
+        const OfficerField &row = rankRowFields[aptitude];
+        setFieldValue(row, records, std::min(rank(random), row.upper));
+    }
+    if (!chance(random, 90))
+        setFieldValue(skillFields[std::size_t(between(random, 0, 7))], records, 1);
+    for (const std::size_t troops :
+        {RankRow::Ashigaru, RankRow::Kiba, RankRow::Teppou, RankRow::Suigun})
+        setFieldValue(rankRowFields[troops], records, rank(random));
+    setFieldValue(fieldCaptioned(prsNumberFields, "寿命"), records, between(random, 0, 3));
+    setFieldValue(choiceFields[Choice::Kuchou], records, between(random, 0, 7));
 
     NameData &name = officer.NameData;
-    storeName(home.surname, name.Sei1, name.Sei2, name.Sei3);
-    storeName(nameOf(random, givenCharacters, std::size(givenCharacters) - 1), name.Mei1, name.Mei2,
-        name.Mei3);
+    storeNameCodes(name, surnameCodes, nameCodesOf(home.surname));
+    storeNameCodes(name, givenNameCodes,
+        nameCodesOf(nameOf(random, givenCharacters, std::size(givenCharacters) - 1)));
     name.Kaobangou = 2000 + between(random, 0, 199);
-    name.MibunJoutai
-        = GFnc_SetMidBit(GFnc_SetMidBit(0, 1, 4, quint8(between(random, 4, 6))), 5, 4, 6);
+    setFieldValue(choiceFields[Choice::Mibun], records, between(random, 4, 6));
+    setFieldValue(choiceFields[Choice::Joutai], records, 6); // not yet appeared
     name.Seibetsu = chance(random, 95) ? 0 : 1;
     return officer;
 }

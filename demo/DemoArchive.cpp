@@ -1,7 +1,6 @@
 #include "DemoArchive.h"
 
 #include "codec/clsLS11.h"
-#include "scenario/BitField.h"
 #include "scenario/Globals.h"
 #include "scenario/NameCodes.h"
 #include "scenario/OfficerBlock.h"
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <span>
 
 namespace {
 
@@ -57,15 +57,6 @@ int typical(QRandomGenerator &random, int lowest, int highest)
     return (between(random, lowest, highest) + between(random, lowest, highest)) / 2;
 }
 
-void storeName(const QString &text, qint32 &code1, qint32 &code2, qint32 &code3)
-{
-    std::array<quint8, 6> bytes {};
-    GSub_ConvertNameVal(text, bytes);
-    code1 = 256 * bytes[0] + bytes[1];
-    code2 = 256 * bytes[2] + bytes[3];
-    code3 = 256 * bytes[4] + bytes[5];
-}
-
 // A rank code of a row: mostly the lower ranks, now and then the top one.
 int aptitude(QRandomGenerator &random, int top)
 {
@@ -73,12 +64,17 @@ int aptitude(QRandomGenerator &random, int top)
     return std::min(top, roll < 40 ? 0 : roll < 70 ? 1 : roll < 88 ? 2 : roll < 96 ? 3 : top);
 }
 
-quint8 flags(QRandomGenerator &random, int percent)
+// Each of the fields set for `percent` officers in a hundred.
+void setFlags(QRandomGenerator &random, int percent, std::span<const OfficerField> fields,
+    const OfficerRecords &officer)
 {
-    quint8 bits = 0;
-    for (int position = 1; position <= 8; ++position)
-        bits = GFnc_SetMidBit(bits, quint8(position), 1, between(random, 0, 99) < percent);
-    return bits;
+    for (const OfficerField &field : fields)
+        setFieldValue(field, officer, between(random, 0, 99) < percent);
+}
+
+void set(const OfficerField &field, const OfficerRecords &officer, int value)
+{
+    setFieldValue(field, officer, value);
 }
 
 OfficerDetail demoOfficer(QRandomGenerator &random, int scenario, int index, int count)
@@ -119,23 +115,31 @@ OfficerDetail demoOfficer(QRandomGenerator &random, int scenario, int index, int
     prs.Seinen = quint8(std::max(0, appears - between(random, 14, 40) - baseYear));
     prs.Oyagao = NoOne;
     prs.Shikou = quint8(between(random, 0, 7));
-    prs.AishouGiri = GFnc_SetMidBit(0, 1, 4, quint8(between(random, 0, 15)));
-    prs.AishouGiri = GFnc_SetMidBit(prs.AishouGiri, 5, 4, quint8(between(random, 0, 15)));
-    prs.Tekisei = GFnc_SetMidBit(0, 3, 2, quint8(aptitude(random, 2)));
-    prs.Tekisei = GFnc_SetMidBit(prs.Tekisei, 5, 2, quint8(aptitude(random, 2)));
-    prs.Tekisei = GFnc_SetMidBit(prs.Tekisei, 7, 2, quint8(aptitude(random, 2)));
-    prs.Ginou = flags(random, 12);
+    const OfficerRecords records = recordsOf(officer);
+    set(fieldCaptioned(prsNumberFields, "相性"), records, between(random, 0, 15));
+    set(fieldCaptioned(prsNumberFields, "義理"), records, between(random, 0, 15));
+    set(rankRowFields[RankRow::Chiteki], records, aptitude(random, 2));
+    set(rankRowFields[RankRow::Senteki], records, aptitude(random, 2));
+    set(rankRowFields[RankRow::Seiteki], records, aptitude(random, 2));
+    setFlags(random, 12, skillFields, records);
     const int occupation = between(random, 0, 99);
-    prs.Shokugyou = GFnc_SetMidBit(0, 1, 4, quint8(occupation < 92 ? 0 : between(random, 1, 4)));
-    quint32 arms = quint32(aptitude(random, 5)) | quint32(aptitude(random, 5)) << 3
-        | quint32(aptitude(random, 5)) << 6 | quint32(aptitude(random, 5)) << 9;
-    for (int flag = 12; flag <= 14; ++flag)
-        arms |= quint32(between(random, 0, 99) < 5) << flag;
-    prs.Heika = qint32(arms);
-    prs.Seikaku = GFnc_SetMidBit(0, 1, 2, quint8(between(random, 0, 3)));
-    prs.Seikaku = GFnc_SetMidBit(prs.Seikaku, 3, 3, quint8(between(random, 0, 7)));
-    prs.Seikaku = GFnc_SetMidBit(prs.Seikaku, 6, 3, quint8(between(random, 0, 7)));
-    prs.Kaiken = GFnc_SetMidBit(flags(random, 10), 5, 3, quint8(between(random, 0, 7)));
+    set(choiceFields[Choice::Shokugyou], records, occupation < 92 ? 0 : between(random, 1, 4));
+    for (const std::size_t troops :
+        {RankRow::Ashigaru, RankRow::Kiba, RankRow::Teppou, RankRow::Suigun})
+        set(rankRowFields[troops], records, aptitude(random, 5));
+    for (const std::size_t toggle : {Toggle::Taihou, Toggle::Kitetsu, Toggle::Tekkousen})
+        set(toggleFields[toggle], records, between(random, 0, 99) < 5);
+    set(fieldCaptioned(prsNumberFields, "独立"), records, between(random, 0, 3));
+    set(fieldCaptioned(prsNumberFields, "勇猛"), records, between(random, 0, 7));
+    set(fieldCaptioned(prsNumberFields, "寿命"), records, between(random, 0, 7));
+    // 口調 is drawn before the flags, and eight flags are drawn although 口調 takes the place of
+    // three of them: the demo archives stay the same from version to version.
+    const int kuchou = between(random, 0, 7);
+    setFlags(random, 10, std::span(kaikenFields).first(4), records);
+    for (int position = 5; position <= 7; ++position)
+        between(random, 0, 99);
+    setFlags(random, 10, std::span(kaikenFields).last(1), records);
+    set(choiceFields[Choice::Kuchou], records, kuchou);
 
     NameData &name = officer.NameData;
     const QString surname = QString::fromUtf16(pick(random, SurnameHeads))
@@ -143,12 +147,12 @@ OfficerDetail demoOfficer(QRandomGenerator &random, int scenario, int index, int
     const QString given = woman ? QString::fromUtf16(pick(random, WomenNames))
                                 : QString::fromUtf16(pick(random, GivenHeads))
             + QString::fromUtf16(pick(random, GivenTails));
-    storeName(surname, name.Sei1, name.Sei2, name.Sei3);
-    storeName(given, name.Mei1, name.Mei2, name.Mei3);
+    storeNameCodes(name, surnameCodes, nameCodesOf(surname));
+    storeNameCodes(name, givenNameCodes, nameCodesOf(given));
     name.Kaobangou = 1000 + scenario * 1000 + index;
-    const int rank = between(random, 3, 6);
-    const int status = woman ? 5 : 6; // a princess, or not yet appeared
-    name.MibunJoutai = GFnc_SetMidBit(GFnc_SetMidBit(0, 1, 4, quint8(rank)), 5, 4, quint8(status));
+    set(choiceFields[Choice::Mibun], records, between(random, 3, 6));
+    // A princess, or not yet appeared.
+    set(choiceFields[Choice::Joutai], records, woman ? 5 : 6);
     name.Seibetsu = woman ? 1 : 0;
     return officer;
 }

@@ -2,7 +2,6 @@
 
 #include "scenario/OfficerBlock.h"
 #include "table/Csv.h"
-#include "table/InPlaceImport.h"
 #include "table/RosterTable.h"
 
 #include <QRandomGenerator>
@@ -37,10 +36,15 @@ const QList<ScenarioData> &roster()
 
 // The import either names every fault and changes nothing, or gives a roster of 1 to 999 officers
 // per scenario, leaves the scenarios the file lacks alone, and exports to a file that imports as
-// the same roster.
+// the same roster. Reading every cell as typed gives the same as recognising unchanged cells first.
 QString checkImport(const CsvTable &table)
 {
     const RosterImport imported = importRoster(table, roster());
+    const RosterImport everyCell = importRosterCellByCell(table, roster());
+    if (everyCell.faults != imported.faults
+        || everyCell.importedScenarios != imported.importedScenarios
+        || everyCell.scenarios != imported.scenarios)
+        return QStringLiteral("reading every cell imports differently");
     if (!imported.faults.isEmpty()) {
         for (const TableFault &fault : imported.faults) {
             if (fault.reason.isEmpty())
@@ -75,45 +79,93 @@ QString checkImport(const CsvTable &table)
     return {};
 }
 
-QString sameImport(const RosterImport &quick, const RosterImport &full, const char *what)
+// A decoded text's records read one byte at a time by the rules that the reader states: the
+// reference that its splitting, many cells at a time, is held to.
+std::variant<QList<CsvRow>, CsvError> splitByteByByte(const QByteArray &text, qsizetype from)
 {
-    if (quick.faults != full.faults || quick.importedScenarios != full.importedScenarios
-        || quick.scenarios != full.scenarios)
-        return QStringLiteral("%1 imports differently from the split file")
-            .arg(QLatin1String(what));
+    const auto refusal = [](qsizetype line, const char16_t *reason) {
+        return CsvError {line, QString::fromUtf16(reason)};
+    };
+    const auto endsCell = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
+    const qsizetype size = text.size();
+    QList<CsvRow> rows;
+    qsizetype line = 1;
+    qsizetype cells = 0;
+    qsizetype i = from;
+    while (i < size) {
+        CsvRow row;
+        for (;;) {
+            QByteArray cell;
+            if (i < size && text[i] == '"') {
+                const qsizetype quoteLine = line;
+                for (++i;; ++i) {
+                    if (i >= size)
+                        return refusal(quoteLine, u"引用符で始まるセルが閉じられていません。");
+                    if (text[i] == '"' && i + 1 < size && text[i + 1] == '"')
+                        ++i;
+                    else if (text[i] == '"')
+                        break;
+                    else if (text[i] == '\n')
+                        ++line;
+                    cell += text[i];
+                }
+                ++i;
+                if (i < size && !endsCell(text[i]))
+                    return refusal(line, u"閉じた引用符の後に文字があります。");
+            } else {
+                for (; i < size && !endsCell(text[i]); ++i) {
+                    if (text[i] == '"')
+                        return refusal(line, u"引用符で囲まれていないセルの中に引用符があります。");
+                    cell += text[i];
+                }
+            }
+            if (cells++ == maxCsvCells)
+                return refusal(line, u"セルが多すぎます。");
+            row.append(csvCellText(cell));
+            if (i < size && text[i] == ',') {
+                ++i;
+                continue;
+            }
+            if (i < size) {
+                if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n')
+                    ++i;
+                ++i;
+                ++line;
+            }
+            break;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+// A decoded text splits into the records, or the refusal, that the reference gives.
+QString checkSplit(const QByteArray &bytes)
+{
+    const std::variant<CsvText, CsvError> decoded = decodeCsvText(bytes);
+    const CsvText *text = std::get_if<CsvText>(&decoded);
+    if (!text)
+        return {};
+    const std::variant<QList<CsvRow>, CsvError> expected = splitByteByByte(text->text, text->from);
+    const std::variant<CsvTable, CsvError> split = parseCsv(text->text, text->from);
+    if (const CsvError *refused = std::get_if<CsvError>(&expected)) {
+        const CsvError *failure = std::get_if<CsvError>(&split);
+        if (!failure || *failure != *refused)
+            return QStringLiteral("the split refuses otherwise than the reference: line %1: %2")
+                .arg(refused->line)
+                .arg(refused->reason);
+        return {};
+    }
+    const CsvTable *table = std::get_if<CsvTable>(&split);
+    if (!table)
+        return QStringLiteral("the split refuses what the reference reads: %1")
+            .arg(std::get<CsvError>(split).reason);
+    if (table->rows() != std::get<QList<CsvRow>>(expected))
+        return QStringLiteral("the split gives other records than the reference");
     return {};
 }
 
-// The quicker readings give what the split file gives: the file read where its cells lie (as read,
-// and as decoded), and the split file without recognising unchanged cells first.
-QString checkQuickReadings(const QByteArray &bytes)
-{
-    const std::optional<RosterImport> inPlace = importRosterFile(bytes, roster());
-    const std::variant<CsvText, CsvError> decoded = decodeCsvText(bytes);
-    if (const CsvError *failure = std::get_if<CsvError>(&decoded))
-        return inPlace
-            ? QStringLiteral("a file read in place cannot be decoded: %1").arg(failure->reason)
-            : QString();
-    const CsvText &text = std::get<CsvText>(decoded);
-    const std::optional<RosterImport> decodedInPlace = importRosterText(text, roster());
-    const std::variant<CsvTable, CsvError> table = parseCsv(text.text, text.from);
-    if (const CsvError *failure = std::get_if<CsvError>(&table))
-        return inPlace || decodedInPlace
-            ? QStringLiteral("a file read in place cannot be split: %1").arg(failure->reason)
-            : QString();
-    const RosterImport full = importRoster(std::get<CsvTable>(table), roster());
-    if (inPlace)
-        if (QString fault = sameImport(*inPlace, full, "the file read in place"); !fault.isEmpty())
-            return fault;
-    if (decodedInPlace)
-        if (QString fault = sameImport(*decodedInPlace, full, "the decoded text read in place");
-            !fault.isEmpty())
-            return fault;
-    return sameImport(
-        importRosterCellByCell(std::get<CsvTable>(table), roster()), full, "reading every cell");
-}
-
-// The header export writes, which the reading in place needs before anything else.
+// The header export writes, under which rows reach every column.
 const QByteArray &exportedHeader()
 {
     static const QByteArray header = [] {
@@ -123,17 +175,13 @@ const QByteArray &exportedHeader()
     return header;
 }
 
-} // namespace
-
-QString checkCsvInput(const QByteArray &bytes)
+// A file read and imported: it splits as the reference splits it, a refusal names a line inside
+// the file, records come back unchanged through the writer and the reader, and the import holds
+// to checkImport.
+QString checkFile(const QByteArray &bytes)
 {
-    // Inputs are taken as they are and as the rows under an exported header, so that the fuzzer
-    // reaches the reading in place without having to find the header first.
-    for (const QByteArray &input : {bytes, exportedHeader() + "\r\n" + bytes}) {
-        if (QString fault = checkQuickReadings(input); !fault.isEmpty())
-            return fault;
-    }
-
+    if (QString fault = checkSplit(bytes); !fault.isEmpty())
+        return fault;
     const std::variant<CsvTable, CsvError> read = readCsv(bytes);
     if (const CsvError *failure = std::get_if<CsvError>(&read)) {
         if (failure->reason.isEmpty())
@@ -166,4 +214,17 @@ QString checkCsvInput(const QByteArray &bytes)
         }
     }
     return checkImport(std::get<CsvTable>(read));
+}
+
+} // namespace
+
+QString checkCsvInput(const QByteArray &bytes)
+{
+    // Inputs are taken as they are and as the rows under an exported header, so that the fuzzer
+    // reaches rows of every column without having to find the header first.
+    for (const QByteArray &input : {bytes, exportedHeader() + "\r\n" + bytes}) {
+        if (QString fault = checkFile(input); !fault.isEmpty())
+            return fault;
+    }
+    return {};
 }

@@ -51,7 +51,8 @@ bool splittable(qsizetype length)
 bool firstOfficerReadable(qsizetype length)
 {
     const qsizetype officers = expectedOfficers(length);
-    return officers > 0 && (appRecordSize + prsRecordSize) * officers + nameRecordSize <= length;
+    return officers > 0
+        && recordStart(FieldRecord::Name, officers, 0) + recordSize(FieldRecord::Name) <= length;
 }
 
 // A refusal shows nothing by itself; shown the way start-up shows it, it is exactly one

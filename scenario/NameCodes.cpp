@@ -2,7 +2,10 @@
 
 #include "platform/Cp932.h"
 #include "platform/RuntimeError.h"
+#include "scenario/ByteHelpers.h"
 #include "scenario/Globals.h"
+
+#include <tuple>
 
 namespace {
 
@@ -34,18 +37,17 @@ QString GFnc_ConvertNameStr(qint32 code1, qint32 code2, qint32 code3)
     }
     // The codes are the part's bytes in pairs. Decoding them as one byte string reads names of
     // single-byte characters too, whose characters straddle the pairs.
-    QByteArray bytes;
+    std::array<char, 2 * std::tuple_size_v<decltype(codes)>> bytes {};
+    qsizetype size = 0;
     for (const qint32 code : codes) {
-        if (code < 0 || code > 0xFFFF)
+        if (!isWord(code))
             throw RuntimeError::overflow();
-        const char high = char(code >> 8);
-        const char low = char(code & 0xFF);
-        if (high != 0)
-            bytes.append(high);
-        if (low != 0)
-            bytes.append(low);
+        for (const quint8 byte : {highByte(code), lowByte(code)}) {
+            if (byte != 0)
+                bytes[std::size_t(size++)] = char(byte);
+        }
     }
-    return Cp932::decode(bytes);
+    return Cp932::decode(QByteArray(bytes.data(), size));
 }
 
 void GSub_ConvertNameVal(const QString &text, std::array<quint8, 6> &bytes)
@@ -55,8 +57,8 @@ void GSub_ConvertNameVal(const QString &text, std::array<quint8, 6> &bytes)
     for (const SpecialName &special : SpecialNames) {
         if (text == QString::fromUtf16(special.text)) {
             for (std::size_t k = 0; k < special.codes.size(); ++k) {
-                bytes[2 * k] = quint8(special.codes[k] >> 8);
-                bytes[2 * k + 1] = quint8(special.codes[k] & 0xFF);
+                bytes[2 * k] = highByte(special.codes[k]);
+                bytes[2 * k + 1] = lowByte(special.codes[k]);
             }
             return;
         }
@@ -78,4 +80,14 @@ void GSub_ConvertNameVal(const QString &text, std::array<quint8, 6> &bytes)
     }
     for (qsizetype k = 0; k < encoded.size(); ++k)
         bytes[k] = quint8(encoded.at(k));
+}
+
+NameCodes nameCodesOf(const QString &text)
+{
+    std::array<quint8, 6> bytes {};
+    GSub_ConvertNameVal(text, bytes);
+    NameCodes codes {};
+    for (std::size_t k = 0; k < codes.size(); ++k)
+        codes[k] = qint32(GFnc_GetDword(bytes[2 * k + 1], bytes[2 * k], 0, 0));
+    return codes;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "scenario/RecordLayout.h"
 #include "scenario/Records.h"
 
 #include <QByteArray>
-
-#include <array>
 
 // The number of officers of a block of the given length: length / 70, a half rounding to even.
 qint32 officerCount(qsizetype blockLength);
@@ -15,9 +14,6 @@ OfficerDetail Fnc_ReadDetail(const QByteArray &block, qint32 index);
 
 // Writes detail as officer index of a block that already has its final length.
 void Sub_PutDetail(QByteArray &block, const OfficerDetail &detail, qint32 index);
-
-// One officer's bytes as a block of that one officer (an exchange file) holds them.
-using OfficerRecord = std::array<quint8, officerSize>;
 
 // What Sub_PutDetail writes into a block of one officer, without a block: the same bytes, and
 // the same RuntimeError::overflow() for a word outside 0 to 65535.

@@ -4,34 +4,16 @@
 #include "scenario/ByteHelpers.h"
 
 #include <algorithm>
-#include <type_traits>
+#include <cstring>
+#include <stdexcept>
 
 namespace {
-
-template<typename Record, typename Value>
-Record recordType(Value Record::*);
-
-// The record of the officer that holds members of type Record.
-template<typename Record, typename Officer>
-auto &recordIn(const Officer &officer)
-{
-    if constexpr (std::is_same_v<Record, AppData>)
-        return officer.app;
-    else if constexpr (std::is_same_v<Record, PrsData>)
-        return officer.prs;
-    else
-        return officer.name;
-}
 
 // The member that holds the field, whatever its record and width.
 template<typename Officer, typename Use>
 decltype(auto) withMember(const OfficerField &field, const Officer &officer, Use &&use)
 {
-    return std::visit(
-        [&](auto member) -> decltype(auto) {
-            using Record = decltype(recordType(member));
-            return use(recordIn<Record>(officer).*member);
-        },
+    return std::visit([&](auto member) -> decltype(auto) { return use(memberIn(officer, member)); },
         field.place.member);
 }
 
@@ -131,6 +113,15 @@ bool fieldAccepts(const OfficerField &field, qint32 value)
 QString fieldCaption(const OfficerField &field)
 {
     return QString::fromUtf8(field.caption);
+}
+
+const OfficerField &fieldCaptioned(std::span<const OfficerField> fields, const char *caption)
+{
+    const auto found = std::find_if(fields.begin(), fields.end(),
+        [caption](const OfficerField &field) { return std::strcmp(field.caption, caption) == 0; });
+    if (found == fields.end())
+        throw std::invalid_argument("no field of that caption");
+    return *found;
 }
 
 QStringList fieldNames(const OfficerField &field)

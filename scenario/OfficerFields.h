@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scenario/NameCodes.h"
+#include "scenario/RecordLayout.h"
 #include "scenario/Records.h"
 
 #include <QString>
@@ -8,55 +10,18 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <variant>
 
 // Every field of an officer that the window shows, each described once: the member and bits that
 // hold it, the caption the window gives it, and the values it takes as the window shows them
 // (a year as a year, a rank or list code as its position). Showing, editing and any other reader
 // or writer of shown values go through fieldValue and setFieldValue, so a field's bits are stated
-// in this file alone.
+// in this file alone; where those bits lie in an officer's bytes follows from them and the record
+// layout (scenario/RecordLayout.h).
 
 // The two years are stored as an offset from this one.
 inline constexpr qint32 baseYear = 1454;
-
-// The three records of one officer where they are held: to read, or to change in place.
-struct ConstOfficerRecords
-{
-    const AppData &app;
-    const PrsData &prs;
-    const NameData &name;
-};
-
-struct OfficerRecords
-{
-    AppData &app;
-    PrsData &prs;
-    NameData &name;
-
-    operator ConstOfficerRecords() const { return {app, prs, name}; }
-};
-
-inline ConstOfficerRecords recordsOf(const OfficerDetail &detail)
-{
-    return {detail.AppData, detail.PrsData, detail.NameData};
-}
-
-inline OfficerRecords recordsOf(OfficerDetail &detail)
-{
-    return {detail.AppData, detail.PrsData, detail.NameData};
-}
-
-// The member that holds a field. The alternatives go record by record, byte before word, which
-// recordOf relies on.
-using FieldMember = std::variant<quint8 AppData::*, qint32 AppData::*, quint8 PrsData::*,
-    qint32 PrsData::*, quint8 NameData::*, qint32 NameData::*>;
-
-enum class FieldRecord { App, Prs, Name };
-
-constexpr FieldRecord recordOf(const FieldMember &member)
-{
-    return FieldRecord(member.index() / 2);
-}
 
 // The byte of its member that a run of bits lies in: a one-byte member has only itself, a
 // two-byte one is split into its low and high byte as GFnc_GetDwordByte gives them.
@@ -80,6 +45,49 @@ struct FieldPlace
     quint8 runCount = 0;
 };
 
+// Where a field lies in one officer's bytes (OfficerRecord): the bytes of its member, the low one
+// and the high one (the same byte for a one-byte member), and the field's bits as a run of the
+// member's value, the bits of mask from bit `shift` up (bit 0 the least significant). Every
+// field's bits follow each other in its member's value, the one across two bytes too.
+struct FieldBits
+{
+    quint8 low = 0;
+    quint8 high = 0;
+    quint8 shift = 0;
+    quint16 mask = 0;
+};
+
+// Where a place's bits lie in an officer's bytes, from its member's place in the record layout.
+constexpr FieldBits fieldBitsOf(const FieldPlace &place)
+{
+    const MemberPlace &member = placeOf(place.member);
+    const auto start = quint8(recordStart(recordOf(place.member)) + member.offset);
+    FieldBits bits {start, start, 0, 0};
+    if (member.width == 2) {
+        // A word's low byte is the first of its two for all but the name's codes.
+        const bool lowFirst = member.order == ByteOrder::LowFirst;
+        bits.low = quint8(lowFirst ? start : start + 1);
+        bits.high = quint8(lowFirst ? start + 1 : start);
+    }
+    if (place.runCount == 0) {
+        bits.mask = quint16((1u << (8 * member.width)) - 1);
+        return bits;
+    }
+    // The runs, least significant first, as bits of the member's value.
+    quint8 width = 0;
+    for (quint8 k = 0; k < place.runCount; ++k) {
+        const BitRun &run = place.runs[k];
+        const int lowest = (run.byte == MemberByte::High ? 8 : 0) + 9 - run.start - run.length;
+        if (k == 0)
+            bits.shift = quint8(lowest);
+        else if (lowest != bits.shift + width)
+            throw std::invalid_argument("a field whose bits do not follow each other");
+        width += run.length;
+    }
+    bits.mask = quint16((1u << width) - 1);
+    return bits;
+}
+
 enum class FieldKind {
     Number, // a number box: lower to upper, shown as stored + offset
     Rank, // a row of toggle buttons: code c shows as the letter names[c]
@@ -96,6 +104,7 @@ struct OfficerField
     qint32 upper;
     qint32 offset = 0;
     std::span<const char *const> names {}; // UTF-8, by code
+    FieldBits bits {}; // where place lies in an officer's bytes: fieldBitsOf(place)
 };
 
 namespace OfficerFieldRows {
@@ -117,32 +126,39 @@ constexpr FieldPlace wordBits(qint32 Record::*member, BitRun first, BitRun secon
     return {member, {{first, second}}, quint8(second.length == 0 ? 1 : 2)};
 }
 
+// A field with its bits in an officer's bytes looked up once, when this is compiled.
+constexpr OfficerField placed(OfficerField field)
+{
+    field.bits = fieldBitsOf(field.place);
+    return field;
+}
+
 constexpr OfficerField number(const char *caption, FieldPlace place, qint32 lower, qint32 upper)
 {
-    return {FieldKind::Number, caption, place, lower, upper};
+    return placed({FieldKind::Number, caption, place, lower, upper});
 }
 
 // A year held in one byte.
 constexpr OfficerField year(const char *caption, FieldPlace place)
 {
-    return {FieldKind::Number, caption, place, baseYear, baseYear + 255, baseYear};
+    return placed({FieldKind::Number, caption, place, baseYear, baseYear + 255, baseYear});
 }
 
 constexpr OfficerField rank(
     const char *caption, FieldPlace place, std::span<const char *const> letters)
 {
-    return {FieldKind::Rank, caption, place, 0, qint32(letters.size()) - 1, 0, letters};
+    return placed({FieldKind::Rank, caption, place, 0, qint32(letters.size()) - 1, 0, letters});
 }
 
 constexpr OfficerField flag(const char *caption, FieldPlace place)
 {
-    return {FieldKind::Flag, caption, place, 0, 1};
+    return placed({FieldKind::Flag, caption, place, 0, 1});
 }
 
 constexpr OfficerField choice(
     const char *caption, FieldPlace place, std::span<const char *const> items)
 {
-    return {FieldKind::Choice, caption, place, 0, qint32(items.size()) - 1, 0, items};
+    return placed({FieldKind::Choice, caption, place, 0, qint32(items.size()) - 1, 0, items});
 }
 
 inline constexpr std::array<const char *, 3> aptitudeLetters {"C", "B", "A"};
@@ -327,6 +343,38 @@ constexpr FieldRecord recordOf(const OfficerField &field)
 // through the bit helpers, a two-byte member's bytes through GFnc_GetDwordByte.
 qint32 fieldValue(const OfficerField &field, const ConstOfficerRecords &officer);
 
+// The same value read straight from an officer's bytes (officerRecord), for readers of whole
+// rosters: the field's bits taken where they lie.
+inline qint32 fieldValueIn(const OfficerField &field, const OfficerRecord &record)
+{
+    const FieldBits &bits = field.bits;
+    const quint32 member = record[bits.low] | quint32(record[bits.high]) << 8;
+    return qint32((member >> bits.shift) & bits.mask) + field.offset;
+}
+
+// The bits of an officer's bytes that the window shows: every field's and the name's character
+// codes. The others are never shown and always kept as they are: the spare words and bytes and the
+// carried bits.
+inline constexpr OfficerRecord shownBits = [] {
+    OfficerRecord mask {};
+    for (const OfficerFieldGroup &group : officerFieldGroups) {
+        for (const OfficerField &field : group.fields) {
+            const quint32 bits = quint32(field.bits.mask) << field.bits.shift;
+            mask[field.bits.low] |= quint8(bits);
+            mask[field.bits.high] |= quint8(bits >> 8);
+        }
+    }
+    for (const NameCodeMembers *part : {&surnameCodes, &givenNameCodes}) {
+        for (qint32 NameData::*code : *part) {
+            const MemberPlace &place = placeOf(code);
+            const qsizetype start = recordStart(FieldRecord::Name) + place.offset;
+            for (qsizetype k = 0; k < place.width; ++k)
+                mask[std::size_t(start + k)] = 0xFF;
+        }
+    }
+    return mask;
+}();
+
 // Stores a value as the window does: into the field's bits alone, the rest of its member kept.
 // Callers store only values that the field accepts.
 void setFieldValue(const OfficerField &field, const OfficerRecords &officer, qint32 value);
@@ -335,6 +383,9 @@ void setFieldValue(const OfficerField &field, const OfficerRecords &officer, qin
 bool fieldAccepts(const OfficerField &field, qint32 value);
 
 QString fieldCaption(const OfficerField &field);
+
+// The field of a group that has this caption (UTF-8), which names one of them.
+const OfficerField &fieldCaptioned(std::span<const OfficerField> fields, const char *caption);
 
 // The letters or items by code; empty for numbers and flags.
 QStringList fieldNames(const OfficerField &field);

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -128,20 +129,21 @@ bool needsQuotes(const QString &cell)
     return false;
 }
 
-} // namespace
-
-void CsvSeparators::load(qsizetype from)
+// The places of the bytes that end or quote a cell (',', CR, LF, '"') among length bytes from
+// block on, at most 64: bit k for byte k. Cells of a roster are a few bytes each, so a scan that
+// stopped at a different place in every cell would mispredict its branch in each; instead each
+// cell takes the next mark of a word.
+quint64 separatorMarks(const char *block, qsizetype length)
 {
+    constexpr qsizetype blockSize = 64;
     const auto isSeparator = [](char c) { return c == ',' || c == '\r' || c == '\n' || c == '"'; };
-    m_blockStart = from;
-    m_marks = 0;
-    const char *block = m_data + from;
-    if (m_size - from < blockSize) {
-        for (qsizetype k = 0; k < m_size - from; ++k) {
+    quint64 marks = 0;
+    if (length < blockSize) {
+        for (qsizetype k = 0; k < length; ++k) {
             if (isSeparator(block[k]))
-                m_marks |= quint64(1) << k;
+                marks |= quint64(1) << k;
         }
-        return;
+        return marks;
     }
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i comma = _mm_set1_epi8(',');
@@ -153,15 +155,18 @@ void CsvSeparators::load(qsizetype from)
         const __m128i found
             = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, cr)),
                 _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, quote)));
-        m_marks |= quint64(quint16(_mm_movemask_epi8(found))) << (16 * part);
+        marks |= quint64(quint16(_mm_movemask_epi8(found))) << (16 * part);
     }
 #else
     for (qsizetype k = 0; k < blockSize; ++k) {
         if (isSeparator(block[k]))
-            m_marks |= quint64(1) << k;
+            marks |= quint64(1) << k;
     }
 #endif
+    return marks;
 }
+
+} // namespace
 
 std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes)
 {
@@ -204,13 +209,18 @@ QString csvCellText(QByteArrayView cell)
 
 CsvTable::CsvTable(const QList<CsvRow> &rows)
 {
+    qsizetype cells = 0;
+    for (const CsvRow &row : rows)
+        cells += row.size();
+    m_cells = std::make_unique_for_overwrite<Span[]>(std::size_t(cells));
+    qsizetype count = 0;
     for (const CsvRow &row : rows) {
         for (const QString &cell : row) {
             const QByteArray bytes = cell.toUtf8();
-            m_cells.append({qint32(m_text.size()), qint32(bytes.size())});
+            m_cells[count++] = {qint32(m_text.size()), qint32(bytes.size())};
             m_text += bytes;
         }
-        m_rowStarts.append(m_cells.size());
+        m_rowStarts.push_back(count);
     }
 }
 
@@ -228,83 +238,129 @@ QList<CsvRow> CsvTable::rows() const
     return rows;
 }
 
+namespace {
+
+// A quoted cell read from its opening quote at `at`: its text (the quotes inside still doubled),
+// where its closing quote ends, and whether it holds a doubled quote; or why it cannot be read.
+// line is moved past the line feeds inside it.
+struct QuotedCell
+{
+    qsizetype start;
+    qsizetype length;
+    qsizetype end; // past the closing quote
+    bool doubled;
+};
+
+std::variant<QuotedCell, CsvError> readQuotedCell(
+    const char *data, qsizetype size, qsizetype at, qsizetype &line)
+{
+    const qsizetype quoteLine = line;
+    qsizetype i = at + 1;
+    bool doubled = false;
+    for (;;) {
+        if (i >= size)
+            return error(quoteLine, u"引用符で始まるセルが閉じられていません。");
+        const char c = data[i];
+        if (c == '"') {
+            if (i + 1 < size && data[i + 1] == '"') {
+                doubled = true;
+                i += 2;
+                continue;
+            }
+            break;
+        }
+        if (c == '\n')
+            ++line;
+        ++i;
+    }
+    const qsizetype end = i + 1;
+    if (end < size && data[end] != ',' && data[end] != '\r' && data[end] != '\n')
+        return error(line, u"閉じた引用符の後に文字があります。");
+    return QuotedCell {at + 1, i - at - 1, end, doubled};
+}
+
+} // namespace
+
 std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from)
 {
     CsvTable table;
     const qsizetype size = text.size();
-    table.m_cells.reserve((size - from) / 4);
-    qsizetype i = from;
+    // Every cell but the last ends in a byte of its own: room for all of them at once.
+    table.m_cells
+        = std::make_unique_for_overwrite<CsvTable::Span[]>(std::min(size - from, maxCsvCells) + 1);
+    CsvTable::Span *const cells = table.m_cells.get();
+    qsizetype cellCount = 0;
     qsizetype line = 1;
     // The text stays as it is until the end, so its bytes can be read directly.
     const char *const data = text.constData();
-    const auto endsCell = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
-    CsvSeparators separators(data, size);
     // Cells whose doubled quotes are undone go after the text read, which the loop never reaches:
     // it reads by index up to the original size.
     QByteArray unquoted;
     QList<std::pair<qsizetype, qsizetype>> unquotedCells; // cell index, start in unquoted
-    while (i < size) {
-        for (;;) {
-            CsvTable::Span span {qint32(i), 0};
-            if (i < size && data[i] == '"') {
-                const qsizetype quoteLine = line;
-                ++i;
-                span.start = qint32(i);
-                bool doubled = false;
-                for (;;) {
-                    if (i >= size)
-                        return error(quoteLine, u"引用符で始まるセルが閉じられていません。");
-                    const char c = data[i];
-                    if (c == '"') {
-                        if (i + 1 < size && data[i + 1] == '"') {
-                            doubled = true;
-                            i += 2;
-                            continue;
-                        }
-                        break;
-                    }
-                    if (c == '\n')
-                        ++line;
-                    ++i;
-                }
-                span.length = qint32(i - span.start);
-                ++i; // the closing quote
-                if (i < size && !endsCell(data[i]))
-                    return error(line, u"閉じた引用符の後に文字があります。");
-                if (doubled) {
-                    QByteArray cell = text.sliced(span.start, span.length);
+
+    // The cell being read starts at cellStart and ends at the next mark from there on; marks
+    // before it lie in what is read already (the line feed of CR LF, a quoted cell).
+    qsizetype cellStart = from;
+    constexpr qsizetype blockSize = 64;
+    for (qsizetype block = from; block < size; block += blockSize) {
+        quint64 marks = separatorMarks(data + block, std::min(blockSize, size - block));
+        while (marks != 0) {
+            const qsizetype at = block + std::countr_zero(marks);
+            marks &= marks - 1;
+            if (at < cellStart)
+                continue;
+            qsizetype end = at; // the separator after the cell, or the text's end
+            if (data[at] != '"') {
+                if (cellCount >= maxCsvCells)
+                    return error(line, u"セルが多すぎます。");
+                cells[cellCount++] = {qint32(cellStart), qint32(at - cellStart)};
+            } else {
+                // A quote inside an unquoted cell means a file whose cells cannot be told apart
+                // with certainty.
+                if (at != cellStart)
+                    return error(line, u"引用符で囲まれていないセルの中に引用符があります。");
+                const std::variant<QuotedCell, CsvError> read
+                    = readQuotedCell(data, size, at, line);
+                if (const CsvError *failure = std::get_if<CsvError>(&read))
+                    return *failure;
+                const QuotedCell &quoted = std::get<QuotedCell>(read);
+                CsvTable::Span span {qint32(quoted.start), qint32(quoted.length)};
+                if (quoted.doubled) {
+                    QByteArray cell = text.sliced(quoted.start, quoted.length);
                     cell.replace("\"\"", "\"");
-                    unquotedCells.append({table.m_cells.size(), unquoted.size()});
+                    unquotedCells.append({cellCount, unquoted.size()});
                     span.length = qint32(cell.size());
                     unquoted += cell;
                 }
-            } else {
-                i = separators.next(i);
-                // A quote inside an unquoted cell means a file whose cells cannot be told apart
-                // with certainty.
-                if (i < size && data[i] == '"')
-                    return error(line, u"引用符で囲まれていないセルの中に引用符があります。");
-                span.length = qint32(i - span.start);
+                if (cellCount >= maxCsvCells)
+                    return error(line, u"セルが多すぎます。");
+                cells[cellCount++] = span;
+                end = quoted.end;
+                if (end >= size) {
+                    table.m_rowStarts.push_back(cellCount);
+                    cellStart = size;
+                    continue;
+                }
             }
-            if (table.m_cells.size() >= maxCsvCells)
-                return error(line, u"セルが多すぎます。");
-            table.m_cells.append(span);
-            if (i < size && data[i] == ',') {
-                ++i;
+            const char separator = data[end];
+            cellStart = end + 1;
+            if (separator == ',')
                 continue;
-            }
-            if (i < size) {
-                if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-                    ++i;
-                ++i;
-                ++line;
-            }
-            break;
+            if (separator == '\r' && cellStart < size && data[cellStart] == '\n')
+                ++cellStart;
+            ++line;
+            table.m_rowStarts.push_back(cellCount);
         }
-        table.m_rowStarts.append(table.m_cells.size());
+    }
+    // The last record's last cell, when no line break ends it: the cell after a last comma, too.
+    if (cellStart < size || (cellStart > from && data[cellStart - 1] == ',')) {
+        if (cellCount >= maxCsvCells)
+            return error(line, u"セルが多すぎます。");
+        cells[cellCount++] = {qint32(cellStart), qint32(size - cellStart)};
+        table.m_rowStarts.push_back(cellCount);
     }
     for (const auto &[cell, start] : std::as_const(unquotedCells))
-        table.m_cells[cell].start = qint32(size + start);
+        cells[cell].start = qint32(size + start);
     // Appending to the file's own bytes would copy them; most files have no such cell.
     if (!unquoted.isEmpty())
         text += unquoted;

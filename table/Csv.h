@@ -6,8 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <bit>
+#include <memory>
 #include <variant>
+#include <vector>
 
 // Comma-separated values as spreadsheets write them: cells quoted where they must be (a quote is
 // doubled inside), records ended by CR LF. Reading is lenient where spreadsheets differ (LF or CR
@@ -40,14 +41,17 @@ public:
     CsvTable() = default;
     explicit CsvTable(const QList<CsvRow> &rows);
 
-    qsizetype rowCount() const { return m_rowStarts.size() - 1; }
-    qsizetype cellCount(qsizetype row) const { return m_rowStarts[row + 1] - m_rowStarts[row]; }
+    qsizetype rowCount() const { return qsizetype(m_rowStarts.size()) - 1; }
+    qsizetype cellCount(qsizetype row) const
+    {
+        return m_rowStarts[std::size_t(row) + 1] - m_rowStarts[std::size_t(row)];
+    }
     // A cell's UTF-8 bytes, empty past the row's last cell. Valid while the table lives.
     QByteArrayView cell(qsizetype row, qsizetype column) const
     {
         if (column < 0 || column >= cellCount(row))
             return {};
-        const Span &span = m_cells[m_rowStarts[row] + column];
+        const Span &span = m_cells[m_rowStarts[std::size_t(row)] + column];
         return QByteArrayView(m_text).sliced(span.start, span.length);
     }
     QList<CsvRow> rows() const;
@@ -69,7 +73,8 @@ public:
         qsizetype size() const { return m_count; }
         QByteArrayView cell(qsizetype column) const
         {
-            if (column < 0 || column >= m_count)
+            // A column before the first is one past the last too, taken as unsigned.
+            if (quint64(column) >= quint64(m_count))
                 return {};
             return {m_text + m_cells[column].start, m_cells[column].length};
         }
@@ -89,7 +94,8 @@ public:
 
     Row row(qsizetype row) const
     {
-        return Row(m_text.constData(), m_cells.constData() + m_rowStarts[row], cellCount(row));
+        return Row(
+            m_text.constData(), m_cells.get() + m_rowStarts[std::size_t(row)], cellCount(row));
     }
 
 private:
@@ -97,47 +103,10 @@ private:
 
     // The text read, followed by the cells whose quotes had to be undone.
     QByteArray m_text;
-    QList<Span> m_cells;
-    QList<qsizetype> m_rowStarts {0};
-};
-
-// Finds the bytes that end or quote a cell (',', CR, LF, '"') from a position on. Cells of a roster
-// are a few bytes each, so a scan that stops at a different place in every cell would mispredict
-// its branch in each; instead the places of those bytes in 64 bytes at a time are marked in one
-// word, and each cell takes the next mark.
-class CsvSeparators
-{
-public:
-    CsvSeparators(const char *data, qsizetype size)
-        : m_data(data)
-        , m_size(size)
-    {
-    }
-
-    // The first such byte at or after from, or the size.
-    qsizetype next(qsizetype from)
-    {
-        for (;;) {
-            if (from >= m_size)
-                return m_size;
-            if (from < m_blockStart || from - m_blockStart >= blockSize)
-                load(from);
-            const quint64 marks = m_marks >> (from - m_blockStart);
-            if (marks != 0)
-                return from + std::countr_zero(marks);
-            from = m_blockStart + blockSize;
-        }
-    }
-
-private:
-    static constexpr qsizetype blockSize = 64;
-
-    void load(qsizetype from);
-
-    const char *m_data;
-    qsizetype m_size;
-    qsizetype m_blockStart = -blockSize;
-    quint64 m_marks = 0;
+    // A roster's hundreds of thousands of cells are written one by one into room made for all of
+    // them at once, and read by index.
+    std::unique_ptr<Span[]> m_cells;
+    std::vector<qsizetype> m_rowStarts {0};
 };
 
 // A file's text as UTF-8, and where its records start in it (past a byte-order mark).

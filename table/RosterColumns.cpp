@@ -1,32 +1,16 @@
 #include "RosterColumns.h"
 
 #include "platform/Cp932.h"
-#include "roster/RegisterDelete.h"
-#include "scenario/ByteHelpers.h"
 #include "scenario/NameCodes.h"
 
-#include <QRandomGenerator>
-
+#include <cstring>
 #include <variant>
 
 namespace RosterColumns {
 
 namespace {
 
-// The bits of an officer's bytes that some column shows: every field's bits and the name codes.
-// Storing a field's widest value sets all of its bits and none of any other.
-RecordBytes shownBits()
-{
-    OfficerDetail officer;
-    for (const OfficerFieldGroup &group : officerFieldGroups) {
-        for (const OfficerField &field : group.fields)
-            setFieldValue(field, recordsOf(officer), field.offset + 0xFFFF);
-    }
-    NameData &name = officer.NameData;
-    for (qint32 *code : {&name.Sei1, &name.Sei2, &name.Sei3, &name.Mei1, &name.Mei2, &name.Mei3})
-        *code = 0xFFFF;
-    return bytesOf(officer);
-}
+constexpr char hexDigits[] = "0123456789ABCDEF";
 
 QString namesList(const QStringList &names)
 {
@@ -40,7 +24,7 @@ QString namesList(const QStringList &names)
 // spreadsheet's forms are undone: a sign or leading zeros, a letter in lower case); or why not.
 std::variant<qint32, QString> parseField(const Column &column, const QString &text)
 {
-    const OfficerField &field = *column.field;
+    const OfficerField &field = column.field;
     switch (field.kind) {
     case FieldKind::Number: {
         const std::optional<qint32> n = integerOf(text);
@@ -74,15 +58,11 @@ std::variant<qint32, QString> parseField(const Column &column, const QString &te
 constexpr qsizetype nameBytes = 6;
 
 // The three codes of a changed name part; or why the name cannot be stored as typed.
-std::variant<std::array<qint32, 3>, QString> parseName(const QString &text)
+std::variant<NameCodes, QString> parseName(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("空白だけの名前は付けられません。");
-    std::array<quint8, 6> bytes {};
-    GSub_ConvertNameVal(text, bytes);
-    const std::array<qint32, 3> codes {qint32(GFnc_GetDword(bytes[1], bytes[0], 0, 0)),
-        qint32(GFnc_GetDword(bytes[3], bytes[2], 0, 0)),
-        qint32(GFnc_GetDword(bytes[5], bytes[4], 0, 0))};
+    const NameCodes codes = nameCodesOf(text);
     // Stored only when the codes read back as exactly the text: a longer name would be cut.
     if (GFnc_ConvertNameStr(codes[0], codes[1], codes[2]) == text)
         return codes;
@@ -111,7 +91,7 @@ std::variant<std::array<qint32, 3>, QString> parseName(const QString &text)
 // The hidden bytes a cell gives; or why it gives none.
 std::variant<QByteArray, QString> parseHidden(const QString &text)
 {
-    const qsizetype digits = 2 * hiddenOffsets().size();
+    const qsizetype digits = 2 * qsizetype(hiddenOffsets.size());
     const QString expected = QStringLiteral("「x:」と 16 進数 %1 桁にしてください。").arg(digits);
     if (!text.startsWith(hiddenPrefix, Qt::CaseInsensitive) || text.size() != 2 + digits)
         return expected;
@@ -122,8 +102,8 @@ std::variant<QByteArray, QString> parseHidden(const QString &text)
     }
     const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
     for (qsizetype k = 0; k < bytes.size(); ++k) {
-        const qsizetype offset = hiddenOffsets().at(k);
-        if (quint8(bytes.at(k)) & shownMask()[offset])
+        const quint8 offset = hiddenOffsets[std::size_t(k)];
+        if (quint8(bytes.at(k)) & shownBits[offset])
             return QStringLiteral("%1 バイト目に、ほかの列で表すビットが立っています。").arg(k + 1);
     }
     return bytes;
@@ -133,8 +113,8 @@ void applyHidden(OfficerDetail &officer, const QByteArray &hidden)
 {
     RecordBytes bytes = bytesOf(officer);
     for (qsizetype k = 0; k < hidden.size(); ++k) {
-        const qsizetype offset = hiddenOffsets().at(k);
-        bytes[offset] = quint8((bytes[offset] & shownMask()[offset]) | quint8(hidden.at(k)));
+        const quint8 offset = hiddenOffsets[std::size_t(k)];
+        bytes[offset] = quint8((bytes[offset] & shownBits[offset]) | quint8(hidden.at(k)));
     }
     officer = officerOf(bytes);
 }
@@ -144,10 +124,10 @@ void applyHidden(OfficerDetail &officer, const QByteArray &hidden)
 QList<Column> buildColumns()
 {
     QList<Column> columns {
-        {ColumnKind::Scenario, QStringLiteral("シナリオ"), nullptr, {}, {}, {}},
-        {ColumnKind::Number, QStringLiteral("番号"), nullptr, {}, {}, {}},
-        {ColumnKind::Surname, QStringLiteral("姓"), nullptr, {}, {}, {}},
-        {ColumnKind::GivenName, QStringLiteral("名"), nullptr, {}, {}, {}},
+        {ColumnKind::Scenario, QStringLiteral("シナリオ"), {}, {}, {}},
+        {ColumnKind::Number, QStringLiteral("番号"), {}, {}, {}},
+        {ColumnKind::Surname, QStringLiteral("姓"), {}, {}, {}},
+        {ColumnKind::GivenName, QStringLiteral("名"), {}, {}, {}},
     };
     QHash<QString, int> uses;
     for (const OfficerFieldGroup &group : officerFieldGroups) {
@@ -160,15 +140,13 @@ QList<Column> buildColumns()
             Column column {ColumnKind::Field,
                 uses.value(caption) > 1 ? QString::fromUtf8(group.frame) + u'・' + caption
                                         : caption,
-                &field, fieldNames(field), {}, FieldReader(field)};
+                field, fieldNames(field), {}};
             for (const QString &name : std::as_const(column.names))
                 column.cells.append(name.toUtf8());
-            if (!column.reader->isValid())
-                column.reader.reset();
             columns.append(column);
         }
     }
-    columns.append({ColumnKind::Hidden, QStringLiteral("非表示データ"), nullptr, {}, {}, {}});
+    columns.append({ColumnKind::Hidden, QStringLiteral("非表示データ"), {}, {}, {}});
     return columns;
 }
 
@@ -184,30 +162,11 @@ OfficerDetail officerOf(const RecordBytes &bytes)
     return Fnc_ReadDetail(QByteArray(reinterpret_cast<const char *>(bytes.data()), recordBytes), 0);
 }
 
-const RecordBytes &shownMask()
-{
-    static const RecordBytes mask = shownBits();
-    return mask;
-}
-
-const QList<qsizetype> &hiddenOffsets()
-{
-    static const QList<qsizetype> offsets = [] {
-        QList<qsizetype> list;
-        for (qsizetype k = 0; k < recordBytes; ++k) {
-            if (shownMask()[k] != 0xFF)
-                list.append(k);
-        }
-        return list;
-    }();
-    return offsets;
-}
-
 QString hiddenText(const RecordBytes &bytes)
 {
     QString text = hiddenPrefix;
-    for (const qsizetype k : hiddenOffsets()) {
-        const quint8 hidden = bytes[k] & ~shownMask()[k];
+    for (const quint8 k : hiddenOffsets) {
+        const quint8 hidden = bytes[k] & ~shownBits[k];
         text += QLatin1Char(hexDigits[hidden >> 4]);
         text += QLatin1Char(hexDigits[hidden & 0xF]);
     }
@@ -216,64 +175,27 @@ QString hiddenText(const RecordBytes &bytes)
 
 bool isHiddenText(QByteArrayView cell, const RecordBytes &bytes)
 {
-    const QList<qsizetype> &offsets = hiddenOffsets();
-    const RecordBytes &mask = shownMask();
-    if (cell.size() != hiddenPrefix.size() + 2 * offsets.size() || cell[0] != 'x' || cell[1] != ':')
+    // Each byte's two digits as the cell holds them, to be compared in one go.
+    static const std::array<quint16, 256> pairs = [] {
+        std::array<quint16, 256> all {};
+        for (std::size_t byte = 0; byte < all.size(); ++byte) {
+            const char digits[2] = {hexDigits[byte >> 4], hexDigits[byte & 0xF]};
+            std::memcpy(&all[byte], digits, sizeof digits);
+        }
+        return all;
+    }();
+    if (cell.size() != hiddenPrefix.size() + 2 * qsizetype(hiddenOffsets.size()) || cell[0] != 'x'
+        || cell[1] != ':')
         return false;
-    qsizetype at = hiddenPrefix.size();
-    for (const qsizetype k : offsets) {
-        const quint8 hidden = bytes[k] & ~mask[k];
-        if (cell[at] != char(hexDigits[hidden >> 4])
-            || cell[at + 1] != char(hexDigits[hidden & 0xF]))
+    const char *digits = cell.data() + hiddenPrefix.size();
+    for (const quint8 k : hiddenOffsets) {
+        quint16 pair = 0;
+        std::memcpy(&pair, digits, sizeof pair);
+        if (pair != pairs[bytes[k] & ~shownBits[k]])
             return false;
-        at += 2;
+        digits += 2;
     }
     return true;
-}
-
-FieldReader::FieldReader(const OfficerField &field)
-    : m_offset(field.offset)
-{
-    // Which bit of the bytes each bit of the value lands in, as far as the value reaches.
-    for (int bit = 0; bit < 16; ++bit) {
-        OfficerDetail probe;
-        setFieldValue(field, recordsOf(probe), field.offset + (1 << bit));
-        const RecordBytes bytes = bytesOf(probe);
-        int setBits = 0;
-        Run run {};
-        for (qsizetype k = 0; k < recordBytes; ++k) {
-            for (int j = 0; j < 8; ++j) {
-                if (bytes[k] & (1 << j)) {
-                    ++setBits;
-                    run = {quint8(k), quint8(j), 1, quint8(bit)};
-                }
-            }
-        }
-        if (setBits == 0)
-            break;
-        if (setBits > 1) {
-            m_valid = false;
-            return;
-        }
-        // Value bits that follow each other in one byte form one run.
-        if (m_runCount > 0) {
-            Run &last = m_runs[m_runCount - 1];
-            if (last.byte == run.byte && last.shift + last.width == run.shift
-                && last.valueShift + last.width == bit) {
-                ++last.width;
-                continue;
-            }
-        }
-        m_runs[m_runCount++] = run;
-    }
-    // Trusted only where it agrees with fieldValue on officers of every kind of byte.
-    QRandomGenerator random(0x6b6f7269);
-    for (int trial = 0; trial < 64 && m_valid; ++trial) {
-        RecordBytes bytes {};
-        for (quint8 &byte : bytes)
-            byte = quint8(random.bounded(256));
-        m_valid = value(bytes) == fieldValue(field, recordsOf(officerOf(bytes)));
-    }
 }
 
 const QList<Column> &columns()
@@ -296,17 +218,6 @@ std::optional<qint32> integerOf(const QString &text)
     return n;
 }
 
-OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
-{
-    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
-}
-
-const OfficerDetail &registeredOfficer()
-{
-    static const OfficerDetail officer = newOfficer();
-    return officer;
-}
-
 bool unchanged(const Column &column, QByteArrayView cell, const OfficerDetail &base,
     const RecordBytes &bytes, NameCells &names)
 {
@@ -318,12 +229,8 @@ bool unchanged(const Column &column, QByteArrayView cell, const OfficerDetail &b
         return names.isSurname(cell, base.NameData);
     case ColumnKind::GivenName:
         return names.isGivenName(cell, base.NameData);
-    case ColumnKind::Field: {
-        const qint32 stored = column.valueOf(base, bytes);
-        if (stored >= 0 && stored < column.cells.size())
-            return cell == column.cells.at(stored);
-        return plainDigits(cell) == stored;
-    }
+    case ColumnKind::Field:
+        return fieldUnchanged(column, cell, bytes);
     case ColumnKind::Hidden:
         return isHiddenText(cell, bytes);
     }
@@ -349,15 +256,12 @@ void readCell(const Column &column, QByteArrayView cell, const OfficerDetail &ba
             faults.add(column.caption, *reason);
             return;
         }
-        const auto &stored = std::get<std::array<qint32, 3>>(codes);
-        NameData &name = officer.NameData;
-        (surname ? name.Sei1 : name.Mei1) = stored[0];
-        (surname ? name.Sei2 : name.Mei2) = stored[1];
-        (surname ? name.Sei3 : name.Mei3) = stored[2];
+        storeNameCodes(
+            officer.NameData, surname ? surnameCodes : givenNameCodes, std::get<NameCodes>(codes));
         return;
     }
     case ColumnKind::Field: {
-        const OfficerField &field = *column.field;
+        const OfficerField &field = column.field;
         const qint32 stored = fieldValue(field, recordsOf(base));
         // Plain digits that the box takes need none of the forms a spreadsheet may add undone: the
         // edit a whole column of a roster gets.
@@ -396,37 +300,6 @@ void readCell(const Column &column, QByteArrayView cell, const OfficerDetail &ba
         return;
     }
     }
-}
-
-RosterImport finishImport(RosterImport result, QList<ScenarioData> rosters,
-    const QList<qsizetype> &overflowRow, const QList<ScenarioData> &scenarios)
-{
-    for (qsizetype s = 0; s < rosters.size(); ++s) {
-        if (overflowRow[s] > 0)
-            result.faults.append({overflowRow[s], columns().at(scenarioColumn).caption,
-                QStringLiteral("シナリオ%1 の武将が %2 人で、%3 人を超えています。")
-                    .arg(s + 1)
-                    .arg(rosters[s].NameData.size())
-                    .arg(maxOfficers)});
-    }
-    if (!result.faults.isEmpty())
-        return result;
-
-    result.scenarios = scenarios;
-    for (qsizetype s = 0; s < rosters.size(); ++s) {
-        if (rosters[s].NameData.isEmpty())
-            continue;
-        result.scenarios[s] = std::move(rosters[s]);
-        result.importedScenarios.append(s);
-    }
-    return result;
-}
-
-void appendOfficer(ScenarioData &roster, const OfficerDetail &officer)
-{
-    roster.AppData.append(officer.AppData);
-    roster.PrsData.append(officer.PrsData);
-    roster.NameData.append(officer.NameData);
 }
 
 } // namespace RosterColumns

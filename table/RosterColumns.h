@@ -1,11 +1,12 @@
 #pragma once
 
 // What the columns of a roster table are and what each cell of an officer holds: shared by the
-// export and both ways of reading a file back (table/RosterTable.cpp and table/InPlaceImport.cpp),
-// so that a cell is written, recognised and read by one set of rules. Internal to the table
-// library.
+// export and the import (table/RosterTable.cpp), so that a cell is written, recognised and read
+// by one set of rules. Internal to the table library.
 
 #include "roster/NameText.h"
+#include "scenario/ByteHelpers.h"
+#include "scenario/NameCodes.h"
 #include "scenario/OfficerBlock.h"
 #include "scenario/OfficerFields.h"
 #include "scenario/Records.h"
@@ -22,7 +23,6 @@
 
 #include <array>
 #include <optional>
-#include <span>
 
 namespace RosterColumns {
 
@@ -33,52 +33,28 @@ using RecordBytes = OfficerRecord;
 RecordBytes bytesOf(const OfficerDetail &officer);
 OfficerDetail officerOf(const RecordBytes &bytes);
 
-// The bits of an officer's bytes that some column shows: every field's bits and the name codes.
-const RecordBytes &shownMask();
-// The offsets of the bytes that hold hidden bits, in increasing order.
-const QList<qsizetype> &hiddenOffsets();
+// The offsets of the bytes that hold bits no column but the hidden one shows, in increasing order.
+inline constexpr std::size_t hiddenByteCount = [] {
+    std::size_t count = 0;
+    for (const quint8 shown : shownBits)
+        count += shown != 0xFF ? 1 : 0;
+    return count;
+}();
+inline constexpr std::array<quint8, hiddenByteCount> hiddenOffsets = [] {
+    std::array<quint8, hiddenByteCount> offsets {};
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < shownBits.size(); ++k) {
+        if (shownBits[k] != 0xFF)
+            offsets[next++] = quint8(k);
+    }
+    return offsets;
+}();
 
 // The hidden column: this prefix, then two hex digits for each byte of hiddenOffsets.
 inline constexpr QLatin1String hiddenPrefix("x:");
-inline constexpr char hexDigits[] = "0123456789ABCDEF";
 QString hiddenText(const RecordBytes &bytes);
 // Whether a cell's bytes are hiddenText(bytes), without building it.
 bool isHiddenText(QByteArrayView cell, const RecordBytes &bytes);
-
-// A field's value read straight from an officer's bytes. Checking a whole roster reads every
-// field of every officer; this reads the bits that storing a value through setFieldValue was
-// seen to set, and gives what fieldValue gives.
-class FieldReader
-{
-public:
-    explicit FieldReader(const OfficerField &field);
-
-    bool isValid() const { return m_valid; }
-
-    struct Run
-    {
-        quint8 byte;
-        quint8 shift;
-        quint8 width;
-        quint8 valueShift;
-    };
-    std::span<const Run> runs() const { return std::span(m_runs).first(m_runCount); }
-    qint32 offset() const { return m_offset; }
-
-    qint32 value(const RecordBytes &bytes) const
-    {
-        qint32 value = 0;
-        for (const Run &run : std::span(m_runs).first(m_runCount))
-            value |= ((bytes[run.byte] >> run.shift) & ((1 << run.width) - 1)) << run.valueShift;
-        return value + m_offset;
-    }
-
-private:
-    std::array<Run, 16> m_runs {}; // one a bit at most
-    qsizetype m_runCount = 0;
-    qint32 m_offset;
-    bool m_valid = true;
-};
 
 enum class ColumnKind { Scenario, Number, Surname, GivenName, Field, Hidden };
 
@@ -86,15 +62,11 @@ struct Column
 {
     ColumnKind kind;
     QString caption;
-    const OfficerField *field = nullptr;
+    // A field column's field, held in the column itself: the check of a roster reads its bits in
+    // every cell.
+    OfficerField field {};
     QStringList names; // the field's letters or items, by code
     QList<QByteArray> cells; // the same as a file holds them
-    std::optional<FieldReader> reader;
-
-    qint32 valueOf(const OfficerDetail &officer, const RecordBytes &bytes) const
-    {
-        return reader ? reader->value(bytes) : fieldValue(*field, recordsOf(officer));
-    }
 };
 
 // The columns in the order they are written. A caption that two frames share gets its frame's
@@ -109,6 +81,19 @@ inline constexpr qsizetype numberColumn = 1;
 // cell as text, and for anything but a name the spaces around it and full-width forms of digits
 // and letters, which an input method types.
 QString plainCell(QByteArrayView cell);
+
+// Whether two cells hold the same bytes. Cells are a few bytes each: compared here, not through a
+// call.
+inline bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        if (a[k] != b[k])
+            return false;
+    }
+    return true;
+}
 
 // A cell of plain digits as export writes them, read without building a string: the check that
 // most cells of a file, unchanged since the export, take. -1 for any other cell (a plain int,
@@ -131,7 +116,10 @@ inline qint32 plainDigits(QByteArrayView cell)
 
 std::optional<qint32> integerOf(const QString &text);
 
-OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index);
+inline OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
+{
+    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
+}
 
 // Where a row's faults go: each with the row's number.
 class RowFaults
@@ -153,38 +141,32 @@ private:
     QList<TableFault> &m_faults;
 };
 
-// What a row without an officer of its own starts from.
-const OfficerDetail &registeredOfficer();
-
 // Name parts as export writes them, each decoded once: decoding costs far more than looking it up,
 // and the scenarios of one roster share most of their officers and families.
 class NameCells
 {
 public:
-    // The cells as export writes them, valid until the next call.
-    const QByteArray &surnameCell(const NameData &name)
+    // Whether a cell is the name part as export writes it.
+    bool isSurname(QByteArrayView cell, const NameData &name)
     {
-        return cell({name.Sei1, name.Sei2, name.Sei3}, [&] { return surnameText(name); });
+        return sameBytes(
+            cell, cellOf(nameCodesIn(name, surnameCodes), [&] { return surnameText(name); }));
     }
-    const QByteArray &givenNameCell(const NameData &name)
-    {
-        return cell({name.Mei1, name.Mei2, name.Mei3}, [&] { return givenNameText(name); });
-    }
-
-    bool isSurname(QByteArrayView cell, const NameData &name) { return cell == surnameCell(name); }
     bool isGivenName(QByteArrayView cell, const NameData &name)
     {
-        return cell == givenNameCell(name);
+        return sameBytes(
+            cell, cellOf(nameCodesIn(name, givenNameCodes), [&] { return givenNameText(name); }));
     }
 
 private:
+    // The cell export writes for a name part of these codes, valid until the next call.
     template<typename Text>
-    const QByteArray &cell(const std::array<qint32, 3> &codes, const Text &text)
+    const QByteArray &cellOf(const NameCodes &codes, const Text &text)
     {
         quint64 key = 0;
         for (const qint32 code : codes) {
             // A code no name part can hold is left to the decoding to refuse.
-            if (code < 0 || code > 0xFFFF) {
+            if (!isWord(code)) {
                 m_uncached = guardedCell(text()).toUtf8();
                 return m_uncached;
             }
@@ -200,6 +182,16 @@ private:
     QByteArray m_uncached;
 };
 
+// Whether a field's cell still says what export writes for the officer with these bytes: its letter
+// or item, or its number's plain digits. The check of most of a roster's cells.
+inline bool fieldUnchanged(const Column &column, QByteArrayView cell, const RecordBytes &bytes)
+{
+    const qint32 stored = fieldValueIn(column.field, bytes);
+    if (quint32(stored) >= quint32(column.cells.size()))
+        return plainDigits(cell) == stored;
+    return sameBytes(cell, column.cells[stored]);
+}
+
 // Whether a cell still says what the column says of the officer the row was exported from.
 bool unchanged(const Column &column, QByteArrayView cell, const OfficerDetail &base,
     const RecordBytes &bytes, NameCells &names);
@@ -207,13 +199,5 @@ bool unchanged(const Column &column, QByteArrayView cell, const OfficerDetail &b
 // Reads a changed cell into officer, or reports why it cannot.
 void readCell(const Column &column, QByteArrayView cell, const OfficerDetail &base,
     OfficerDetail &officer, RowFaults &faults);
-
-// Adds an officer to the end of a scenario's new roster.
-void appendOfficer(ScenarioData &roster, const OfficerDetail &officer);
-
-// The import's result once every row has given its officer: the faults of overfull scenarios, or
-// the scenarios of the file rebuilt from their rows.
-RosterImport finishImport(RosterImport result, QList<ScenarioData> rosters,
-    const QList<qsizetype> &overflowRow, const QList<ScenarioData> &scenarios);
 
 } // namespace RosterColumns

@@ -5,7 +5,7 @@
 #include "scenario/Globals.h"
 #include "scenario/ScenarioStore.h"
 #include "table/Csv.h"
-#include "table/InPlaceImport.h"
+#include "table/RosterFile.h"
 #include "table/RosterTable.h"
 #include "table/TableArchive.h"
 
@@ -13,7 +13,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -176,59 +175,10 @@ int runImport(const QCommandLineParser &parser, const Options &options,
     const QString &csvPath = positional.at(1);
     const QString archivePath = archivePathOf(positional, 2);
 
-    QFile file(csvPath);
-    if (!QFileInfo(csvPath).isFile())
-        return refused(output,
-            QStringLiteral("CSV ファイル %1 がありません。")
-                .arg(QDir::toNativeSeparators(csvPath)));
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(output,
-            QStringLiteral("CSV ファイル %1 を開けません。(%2)")
-                .arg(QDir::toNativeSeparators(csvPath), file.errorString()));
-    if (file.size() > maxCsvBytes)
-        return refused(output,
-            QStringLiteral("CSV ファイル %1 が大きすぎます。")
-                .arg(QDir::toNativeSeparators(csvPath)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return refused(output,
-            QStringLiteral("CSV ファイル %1 を読み込めません。(%2)")
-                .arg(QDir::toNativeSeparators(csvPath), file.errorString()));
-    const auto csvRefused = [&](const CsvError &failure) {
-        if (failure.line > 0)
-            return refused(output,
-                QStringLiteral("%1 の %2 行目: %3")
-                    .arg(QDir::toNativeSeparators(csvPath))
-                    .arg(failure.line)
-                    .arg(failure.reason));
-        return refused(output,
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(csvPath), failure.reason));
-    };
-    // Most files are read where their cells lie, which needs the stored officers; what is wrong
-    // with a file is still told before what is wrong with the archive, since a file read that way
-    // decodes and splits without fault.
-    const std::optional<QString> loadFailure = loadArchive(archivePath);
-    std::optional<RosterImport> read;
-    if (!loadFailure)
-        read = importRosterFile(bytes, GVar_Scenario);
-    if (!read) {
-        std::variant<CsvText, CsvError> decoded = decodeCsvText(bytes);
-        if (const CsvError *failure = std::get_if<CsvError>(&decoded))
-            return csvRefused(*failure);
-        CsvText &text = std::get<CsvText>(decoded);
-        if (!loadFailure && text.converted)
-            read = importRosterText(text, GVar_Scenario);
-        if (!read) {
-            const std::variant<CsvTable, CsvError> table
-                = parseCsv(std::move(text.text), text.from);
-            if (const CsvError *failure = std::get_if<CsvError>(&table))
-                return csvRefused(*failure);
-            if (loadFailure)
-                return refused(output, *loadFailure);
-            read = importRoster(std::get<CsvTable>(table), GVar_Scenario);
-        }
-    }
-    const RosterImport &imported = *read;
+    const std::variant<RosterImport, QString> read = importRosterFile(csvPath, archivePath);
+    if (const QString *failure = std::get_if<QString>(&read))
+        return refused(output, *failure);
+    const RosterImport &imported = std::get<RosterImport>(read);
     if (!imported.faults.isEmpty()) {
         QString report;
         for (const TableFault &fault : imported.faults) {

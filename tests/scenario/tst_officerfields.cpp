@@ -79,6 +79,7 @@ private slots:
     void designValues();
     void readsItsBits_data();
     void readsItsBits();
+    void shownBitsLeaveTheCarriedOnes();
     void storesIntoItsBitsAlone_data();
     void storesIntoItsBitsAlone();
     void shownText_data();
@@ -279,7 +280,30 @@ void TestOfficerFields::readsItsBits()
         const QByteArray bytes = background(kind);
         const OfficerDetail detail = Fnc_ReadDetail(bytes, 0);
         QCOMPARE(fieldValue(field, recordsOf(detail)), valueIn(bytes, bits) + offset);
+        // The same value taken straight from the bytes where the field lies.
+        OfficerRecord record {};
+        std::copy(bytes.cbegin(), bytes.cend(), record.begin());
+        QCOMPARE(fieldValueIn(field, record), valueIn(bytes, bits) + offset);
     }
+}
+
+// Every bit that a field or a name code holds is shown; left out are only the bits the design
+// carries unchanged: Yobi1 to Yobi3, positions 1-2 of Tekisei, 5-8 of Shokugyou, bit 15 of Heika,
+// SeiYobi and MeiYobi.
+void TestOfficerFields::shownBitsLeaveTheCarriedOnes()
+{
+    QList<int> hidden(70, 0);
+    for (int at = prsAt; at < prsAt + 6; ++at)
+        hidden[at] = 0xFF;
+    hidden[prsAt + 40] = 0xC0;
+    hidden[prsAt + 42] = 0x0F;
+    hidden[prsAt + 44] = 0x80;
+    hidden[nameAt + 6] = 0xFF;
+    hidden[nameAt + 13] = 0xFF;
+    for (int at = 0; at < 70; ++at)
+        QVERIFY2(shownBits[std::size_t(at)] == quint8(~hidden[at]),
+            qPrintable(
+                QStringLiteral("byte %1: %2").arg(at).arg(shownBits[std::size_t(at)], 2, 16)));
 }
 
 void TestOfficerFields::storesIntoItsBitsAlone_data()

@@ -234,15 +234,21 @@ void TestRecords::recordsStandWhereTheLayoutSays()
     QCOMPARE(detail.AppData.Kyojou, little(app + 1));
     QCOMPARE(detail.AppData.Daimyou, little(app + 3));
     QCOMPARE(detail.PrsData.Yobi1, little(prs));
+    QCOMPARE(detail.PrsData.Yobi2, little(prs + 2));
+    QCOMPARE(detail.PrsData.Yobi3, little(prs + 4));
     QCOMPARE(detail.PrsData.Seijuku, little(prs + 9));
     QCOMPARE(detail.PrsData.Chisuji, byteAt(block, prs + 20));
     QCOMPARE(detail.PrsData.Oyagao, little(prs + 36));
     QCOMPARE(detail.PrsData.Heika, little(prs + 43));
     QCOMPARE(detail.PrsData.Kaiken, byteAt(block, prs + 46));
     QCOMPARE(detail.NameData.Sei1, big(name));
+    QCOMPARE(detail.NameData.Sei2, big(name + 2));
+    QCOMPARE(detail.NameData.Sei3, big(name + 4));
     QCOMPARE(detail.NameData.SeiYobi, byteAt(block, name + 6));
     QCOMPARE(detail.NameData.Mei1, big(name + 7));
+    QCOMPARE(detail.NameData.Mei2, big(name + 9));
     QCOMPARE(detail.NameData.Mei3, big(name + 11));
+    QCOMPARE(detail.NameData.MeiYobi, byteAt(block, name + 13));
     QCOMPARE(detail.NameData.Kaobangou, little(name + 14));
     QCOMPARE(detail.NameData.Seibetsu, byteAt(block, name + 17));
 }

@@ -127,6 +127,13 @@ void TestCsv::refuses_data()
                8)
         << qsizetype(1)
         << u"UTF-16 のファイルは読めません。UTF-8 か Shift_JIS の CSV として保存してください。"_qs;
+    QTest::newRow("UTF-16 big-endian")
+        << QByteArray("\xFE\xFF"
+                      "\0a"
+                      "\0\r\0\n",
+               8)
+        << qsizetype(1)
+        << u"UTF-16 のファイルは読めません。UTF-8 か Shift_JIS の CSV として保存してください。"_qs;
     QTest::newRow("neither encoding: a lead byte without its trail byte")
         << QByteArray("ok\r\n\x82") << qsizetype(2)
         << u"UTF-8 としても Shift_JIS としても読めない文字があります。"_qs;

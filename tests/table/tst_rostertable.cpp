@@ -1,7 +1,6 @@
 #include "platform/Cp932.h"
 #include "scenario/OfficerBlock.h"
 #include "table/Csv.h"
-#include "table/InPlaceImport.h"
 #include "table/RosterTable.h"
 
 #include <QRandomGenerator>
@@ -202,8 +201,8 @@ private slots:
     void faultsAreAllReported();
     void manyFaultsAtOnceChangeNothing();
     void tooManyOfficers();
-    void readInPlaceAsWhenSplit_data();
-    void readInPlaceAsWhenSplit();
+    void recognisedCellsAsWhenEveryCellIsRead_data();
+    void recognisedCellsAsWhenEveryCellIsRead();
 };
 
 void TestRosterTable::exportShowsWhatTheWindowShows_data()
@@ -422,9 +421,11 @@ void TestRosterTable::rowsReorderAddRemove()
     const Rows all = exportRoster(scenarios);
     const Rows third = exportRoster(scenarios, 2);
     const Rows fifth = exportRoster(scenarios, 4);
+    const Rows sixth = exportRoster(scenarios, 5);
 
     // Scenario 3 reversed without its first officer, and a row added with only a name and a
-    // year; scenario 5 as it was; the others not in the file.
+    // year; scenario 5 as it was; scenario 6 without its last officer; the others not in the
+    // file.
     Rows rows {all.front()};
     for (qsizetype r = third.size() - 1; r >= 2; --r)
         rows.append(third.at(r));
@@ -435,13 +436,21 @@ void TestRosterTable::rowsReorderAddRemove()
     added[columnOf(all, u"登場年"_qs)] = u"1600"_qs;
     rows.append(added);
     rows.append(fifth.mid(1));
+    rows.append(sixth.mid(1, sixth.size() - 2));
 
     const RosterImport imported = importRoster(CsvTable(rows), scenarios);
     QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
-    QCOMPARE(imported.importedScenarios, (QList<qsizetype> {2, 4}));
-    for (const qsizetype s : {0, 1, 3, 5})
+    QCOMPARE(imported.importedScenarios, (QList<qsizetype> {2, 4, 5}));
+    for (const qsizetype s : {0, 1, 3})
         QVERIFY(imported.scenarios.at(s) == scenarios.at(s));
     QVERIFY(imported.scenarios.at(4) == scenarios.at(4));
+    const ScenarioData &shortened = imported.scenarios.at(5);
+    const qsizetype kept = scenarios.at(5).NameData.size() - 1;
+    QCOMPARE(shortened.NameData.size(), kept);
+    QCOMPARE(shortened.AppData.size(), kept);
+    QCOMPARE(shortened.PrsData.size(), kept);
+    for (qsizetype i = 0; i < kept; ++i)
+        QVERIFY(officerAt(shortened, i) == officerAt(scenarios.at(5), i));
 
     const ScenarioData &rebuilt = imported.scenarios.at(2);
     const qsizetype officers = scenarios.at(2).NameData.size();
@@ -600,121 +609,108 @@ Edit editRows(const std::function<void(Rows &)> &change)
     };
 }
 
-void TestRosterTable::readInPlaceAsWhenSplit_data()
+void TestRosterTable::recognisedCellsAsWhenEveryCellIsRead_data()
 {
     QTest::addColumn<QString>("roster");
     QTest::addColumn<Edit>("edit");
-    QTest::addColumn<bool>("inPlace");
 
     const QString plain = u"plain"_qs;
     const auto set = [](qsizetype row, const QString &caption, const QString &value) {
         return editRows([=](Rows &rows) { rows[row][columnOf(rows, caption)] = value; });
     };
-    QTest::newRow("as exported") << plain << editRows([](Rows &) {}) << true;
-    QTest::newRow("a row equal but for one cell")
-        << plain << set(2, u"登場年"_qs, u"1505"_qs) << true;
-    QTest::newRow("a changed name") << plain << set(1, u"姓"_qs, u"本多"_qs) << true;
-    QTest::newRow("the changed cell last but one") << plain << set(3, u"性別"_qs, u"女"_qs) << true;
+    QTest::newRow("as exported") << plain << editRows([](Rows &) {});
+    QTest::newRow("a row equal but for one cell") << plain << set(2, u"登場年"_qs, u"1505"_qs);
+    QTest::newRow("a changed name") << plain << set(1, u"姓"_qs, u"本多"_qs);
+    QTest::newRow("the changed cell last but one") << plain << set(3, u"性別"_qs, u"女"_qs);
     QTest::newRow("a hidden byte changed") << plain << editRows([](Rows &rows) {
         QString &cell = rows[1].last();
         cell[2] = cell[2] == u'0' ? u'1' : u'0';
-    }) << true;
+    });
     QTest::newRow("cells the window refuses") << plain << editRows([](Rows &rows) {
         rows[1][columnOf(rows, u"政才"_qs)] = u"120"_qs;
         rows[4][columnOf(rows, u"身分"_qs)] = u"殿"_qs;
-    }) << true;
-    QTest::newRow("a number written otherwise") << plain << set(2, u"政才"_qs, u"080"_qs) << true;
-    QTest::newRow("a letter in lower case") << plain << set(2, u"政適"_qs, u"a"_qs) << true;
+    });
+    QTest::newRow("a number written otherwise") << plain << set(2, u"政才"_qs, u"080"_qs);
+    QTest::newRow("a letter in lower case") << plain << set(2, u"政適"_qs, u"a"_qs);
     QTest::newRow("rows reordered") << plain << editRows([](Rows &rows) {
         std::swap(rows[1], rows[5]);
         rows.move(2, rows.size() - 1);
-    }) << true;
-    QTest::newRow("a row moved to another scenario")
-        << plain << set(2, u"シナリオ"_qs, u"6"_qs) << true;
-    QTest::newRow("a new officer") << plain << set(3, u"番号"_qs, QString()) << true;
-    QTest::newRow("a number past the roster") << plain << set(3, u"番号"_qs, u"40"_qs) << true;
-    QTest::newRow("rows removed") << plain << editRows([](Rows &rows) { rows.remove(1, 4); })
-                                  << true;
+    });
+    QTest::newRow("a row moved to another scenario") << plain << set(2, u"シナリオ"_qs, u"6"_qs);
+    QTest::newRow("a new officer") << plain << set(3, u"番号"_qs, QString());
+    QTest::newRow("a number past the roster") << plain << set(3, u"番号"_qs, u"40"_qs);
+    QTest::newRow("rows removed") << plain << editRows([](Rows &rows) { rows.remove(1, 4); });
     QTest::newRow("too many officers") << plain << editRows([](Rows &rows) {
         const CsvRow row = rows[1];
         while (rows.size() < 1100)
             rows.append(row);
-    }) << true;
+    });
     QTest::newRow("line feeds, an empty line and no last line break")
         << plain << Edit([](const Rows &rows) {
                QByteArray csv = writeCsv(rows).replace("\r\n", "\n");
                csv.insert(csv.indexOf('\n') + 1, "\n");
                csv.chop(1);
                return csv;
-           })
-        << true;
+           });
     QTest::newRow("no byte-order mark")
-        << plain << Edit([](const Rows &rows) { return writeCsv(rows).sliced(3); }) << true;
+        << plain << Edit([](const Rows &rows) { return writeCsv(rows).sliced(3); });
     QTest::newRow("a quoted cell") << plain << Edit([](const Rows &rows) {
         QByteArray csv = writeCsv(rows);
         return csv.replace(",1500,", ",\"1500\",");
-    }) << false;
-    QTest::newRow("a cell with spaces") << plain << set(1, u"政才"_qs, u" 80"_qs) << true;
-    QTest::newRow("a row's number with spaces") << plain << set(1, u"番号"_qs, u" 2"_qs) << false;
-    QTest::newRow("a byte that is no UTF-8") << plain << Edit([](const Rows &rows) {
-        return writeCsv(rows).replace(",1500,", ",15\xFF,");
-    }) << false;
+    });
+    QTest::newRow("a cell with spaces") << plain << set(1, u"政才"_qs, u" 80"_qs);
+    QTest::newRow("a row's number with spaces") << plain << set(1, u"番号"_qs, u" 2"_qs);
     QTest::newRow("code page 932")
-        << plain << Edit([](const Rows &rows) { return asCp932(writeCsv(rows).sliced(3)); })
-        << false;
+        << plain << Edit([](const Rows &rows) { return asCp932(writeCsv(rows).sliced(3)); });
     QTest::newRow("a row with one more cell")
-        << plain << editRows([](Rows &rows) { rows[2].append(QString()); }) << false;
-    QTest::newRow("a row cut short")
-        << plain << editRows([](Rows &rows) { rows[2].resize(10); }) << false;
+        << plain << editRows([](Rows &rows) { rows[2].append(QString()); });
+    QTest::newRow("a row cut short") << plain << editRows([](Rows &rows) { rows[2].resize(10); });
     QTest::newRow("columns in another order") << plain << editRows([](Rows &rows) {
         for (CsvRow &row : rows)
             row.swapItemsAt(4, 5);
-    }) << false;
+    });
     QTest::newRow("a blank row") << plain << editRows([](Rows &rows) {
         rows.insert(2, CsvRow(rows.front().size(), u" "_qs));
-    }) << false;
+    });
     // Codes that decode to text which encodes to other codes: kept as they are.
     QTest::newRow("a name whose codes do not come back")
-        << u"odd name"_qs << set(1, u"登場年"_qs, u"1501"_qs) << true;
+        << u"odd name"_qs << set(1, u"登場年"_qs, u"1501"_qs);
     // A row's cells after the first difference are compared from the next cell on.
     QTest::newRow("two changed cells side by side") << plain << editRows([](Rows &rows) {
         rows[2][columnOf(rows, u"登場年"_qs)] = u"1503"_qs;
         rows[2][columnOf(rows, u"登場年"_qs) + 1] = u"7"_qs;
-    }) << true;
+    });
     QTest::newRow("the first field and the last changed") << plain << editRows([](Rows &rows) {
         rows[3][columnOf(rows, u"登場年"_qs)] = u"1510"_qs;
         rows[3][rows[3].size() - 2] = u"1"_qs;
-    }) << true;
-    QTest::newRow("a cell longer than exported")
-        << plain << set(1, u"登場年"_qs, u"15000"_qs) << true;
-    QTest::newRow("a cell shorter than exported")
-        << plain << set(1, u"登場年"_qs, u"150"_qs) << true;
-    QTest::newRow("a cell emptied") << plain << set(2, u"政才"_qs, QString()) << true;
+    });
+    QTest::newRow("a cell longer than exported") << plain << set(1, u"登場年"_qs, u"15000"_qs);
+    QTest::newRow("a cell shorter than exported") << plain << set(1, u"登場年"_qs, u"150"_qs);
+    QTest::newRow("a cell emptied") << plain << set(2, u"政才"_qs, QString());
     QTest::newRow("more after the hidden bytes")
-        << plain << editRows([](Rows &rows) { rows[1].last() += u"0"_qs; }) << true;
+        << plain << editRows([](Rows &rows) { rows[1].last() += u"0"_qs; });
     QTest::newRow("the hidden bytes cut short")
-        << plain << editRows([](Rows &rows) { rows[1].last().chop(1); }) << true;
+        << plain << editRows([](Rows &rows) { rows[1].last().chop(1); });
     QTest::newRow("the file ends inside a row") << plain << Edit([](const Rows &rows) {
+        // Two cells short of the last row's end, with no character cut.
         QByteArray csv = writeCsv(rows);
-        csv.chop(40);
+        csv.truncate(csv.lastIndexOf(',', csv.lastIndexOf(',') - 1));
         return csv;
-    }) << false;
-    QTest::newRow("a number of ten digits")
-        << plain << set(2, u"番号"_qs, u"1000000001"_qs) << false;
+    });
+    QTest::newRow("a number of ten digits") << plain << set(2, u"番号"_qs, u"1000000001"_qs);
     QTest::newRow("codes beyond the table of numbers, one changed")
-        << u"large codes"_qs << set(2, u"内応先"_qs, u"2"_qs) << true;
-    QTest::newRow("random bytes as exported") << u"random"_qs << editRows([](Rows &) {}) << false;
+        << u"large codes"_qs << set(2, u"内応先"_qs, u"2"_qs);
+    QTest::newRow("random bytes as exported") << u"random"_qs << editRows([](Rows &) {});
     QTest::newRow("random bytes, rows reordered")
-        << u"random"_qs << editRows([](Rows &rows) { std::swap(rows[1], rows[7]); }) << false;
+        << u"random"_qs << editRows([](Rows &rows) { std::swap(rows[1], rows[7]); });
 }
 
-// Reading a file where its cells lie gives what splitting it first gives; a file it leaves to the
-// split reading is one that needs it.
-void TestRosterTable::readInPlaceAsWhenSplit()
+// A roster read by recognising the cells left as exported is the one read by taking every cell as
+// typed: the same officers and the same faults.
+void TestRosterTable::recognisedCellsAsWhenEveryCellIsRead()
 {
     QFETCH(QString, roster);
     QFETCH(Edit, edit);
-    QFETCH(bool, inPlace);
     QList<ScenarioData> scenarios = roster == u"random" ? sixScenarios() : plainScenarios();
     if (roster == u"large codes") {
         // Values that export writes as numbers past any table of them.
@@ -732,35 +728,17 @@ void TestRosterTable::readInPlaceAsWhenSplit()
         scenarios[0].NameData[0].Sei1 = 0x8540;
         scenarios[0].NameData[0].Sei2 = 0x8140;
     }
-    const QByteArray csv = edit(exportRoster(scenarios));
-    const std::optional<RosterImport> read = importRosterFile(csv, scenarios);
-    if (std::holds_alternative<CsvError>(readCsv(csv))) {
-        QVERIFY(!read);
-        QVERIFY(!inPlace);
-        return;
-    }
-    const RosterImport split = importText(csv, scenarios);
-    if (roster != u"random")
-        QCOMPARE(read.has_value(), inPlace);
-    const auto decoded = decodeCsvText(csv);
-    QVERIFY(std::holds_alternative<CsvText>(decoded));
-    const RosterImport everyCell = importRosterCellByCell(
-        std::get<CsvTable>(
-            parseCsv(std::get<CsvText>(decoded).text, std::get<CsvText>(decoded).from)),
-        scenarios);
-    QCOMPARE(everyCell.faults, split.faults);
-    QVERIFY(everyCell.scenarios == split.scenarios);
-    for (const std::optional<RosterImport> &result :
-        {read, importRosterText(std::get<CsvText>(decoded), scenarios)}) {
-        if (!result)
-            continue;
-        QCOMPARE(result->faults, split.faults);
-        QCOMPARE(result->importedScenarios, split.importedScenarios);
-        QVERIFY(result->scenarios == split.scenarios);
-    }
-    if (roster == u"odd name" && split.faults.isEmpty()) {
-        QCOMPARE(split.scenarios[0].NameData[0].Sei1, 0x8540);
-        QCOMPARE(split.scenarios[0].AppData[0].Toujounen, quint8(1501 - 1454));
+    const auto read = readCsv(edit(exportRoster(scenarios)));
+    QVERIFY(std::holds_alternative<CsvTable>(read));
+    const CsvTable &table = std::get<CsvTable>(read);
+    const RosterImport recognised = importRoster(table, scenarios);
+    const RosterImport everyCell = importRosterCellByCell(table, scenarios);
+    QCOMPARE(everyCell.faults, recognised.faults);
+    QCOMPARE(everyCell.importedScenarios, recognised.importedScenarios);
+    QVERIFY(everyCell.scenarios == recognised.scenarios);
+    if (roster == u"odd name" && recognised.faults.isEmpty()) {
+        QCOMPARE(recognised.scenarios[0].NameData[0].Sei1, 0x8540);
+        QCOMPARE(recognised.scenarios[0].AppData[0].Toujounen, quint8(1501 - 1454));
     }
 }
 

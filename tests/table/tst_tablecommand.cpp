@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 struct RecordingOutput : TableOutput
@@ -79,7 +81,12 @@ QList<CsvRow> rowsOfFile(const TestPlatform &platform, const QString &name)
     return std::get<CsvTable>(read).rows();
 }
 
+// A change to the exported rows of a file before it is imported.
+using RowsEdit = std::function<void(QList<CsvRow> &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(RowsEdit)
 
 class TestTableCommand : public QObject
 {
@@ -306,50 +313,86 @@ void TestTableCommand::importStoresEdits()
 void TestTableCommand::importRefusals_data()
 {
     QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<RowsEdit>("edit");
+    QTest::addColumn<bool>("archive");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no such file") << QByteArray()
+    const RowsEdit none;
+    const QString missingArchive = u"korivan-table: アーカイブ %2 がありません。\n"_qs;
+    QTest::newRow("no such file") << QByteArray() << none << true
                                   << u"korivan-table: CSV ファイル %1 がありません。\n"_qs;
     QTest::newRow("unclosed quote")
         << QByteArray("\xEF\xBB\xBF"
                       "シナリオ\r\n\"1\r\n")
+        << none << true
         << u"korivan-table: %1 の 2 行目: 引用符で始まるセルが閉じられていません。\n"_qs;
     QTest::newRow("neither UTF-8 nor code page 932")
-        << QByteArray("a\r\n\xFF\r\n")
+        << QByteArray("a\r\n\xFF\r\n") << none << true
         << u"korivan-table: %1 の 2 行目: UTF-8 としても Shift_JIS としても読めない文字があります。\n"_qs;
     QTest::newRow("every fault listed")
-        << QByteArray("@faults")
+        << QByteArray() << RowsEdit([](QList<CsvRow> &rows) {
+               rows[1][rows.front().indexOf(u"政才"_qs)] = u"111"_qs;
+               rows[2][0] = u"9"_qs;
+               rows[4][rows.front().indexOf(u"名"_qs)] = u"山田川村"_qs;
+           })
+        << true
         << u"2 行目「政才」: 1 から 110 までの数にしてください: 111\n"
            "3 行目「シナリオ」: 1 から 6 までのシナリオの番号にしてください: 「9」\n"
            "5 行目「名」: 長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 "
            "文字）までです。\n"
            "3 件の誤りがあるため、"_qs;
+    // Rows that name no scenario are told, not placed.
+    QTest::newRow("scenario 0 and empty")
+        << QByteArray() << RowsEdit([](QList<CsvRow> &rows) {
+               rows[3][0] = u"0"_qs;
+               rows[5][0] = QString();
+           })
+        << true
+        << u"4 行目「シナリオ」: 1 から 6 までのシナリオの番号にしてください: 「0」\n"
+           "6 行目「シナリオ」: 1 から 6 までのシナリオの番号にしてください: 「」\n"
+           "2 件の誤りがあるため、"_qs;
+    // What is wrong with the file is told before what is wrong with the archive.
+    QTest::newRow("a file that cannot be read, and no archive")
+        << QByteArray("a,\"b\r\n") << none << false
+        << u"korivan-table: %1 の 1 行目: 引用符で始まるセルが閉じられていません。\n"_qs;
+    QTest::newRow("a file that can be read, and no archive") << QByteArray("\xEF\xBB\xBF"
+                                                                           "シナリオ\r\n1\r\n")
+                                                             << none << false << missingArchive;
+    QTest::newRow("faults of cells, and no archive")
+        << QByteArray() << RowsEdit([](QList<CsvRow> &rows) { rows[1][0] = u"9"_qs; }) << false
+        << missingArchive;
 }
 
 void TestTableCommand::importRefusals()
 {
     QFETCH(QByteArray, csv);
+    QFETCH(RowsEdit, edit);
+    QFETCH(bool, archive);
     QFETCH(QString, message);
     const TestPlatform platform;
-    const QByteArray archive = encoded(demoScenarios());
-    platform.writeFile(archiveName, archive);
+    const QByteArray archiveBytes = encoded(demoScenarios());
+    platform.writeFile(archiveName, archiveBytes);
     const QString csvPath = platform.path(u"edit.csv"_qs);
-    if (csv == "@faults") {
+    if (edit) {
         QCOMPARE(run({u"export"_qs, u"-o"_qs, csvPath}).exitCode, 0);
         QList<CsvRow> rows = rowsOfFile(platform, u"edit.csv"_qs);
-        rows[1][rows.front().indexOf(u"政才"_qs)] = u"111"_qs;
-        rows[2][0] = u"9"_qs;
-        rows[4][rows.front().indexOf(u"名"_qs)] = u"山田川村"_qs;
+        edit(rows);
         csv = writeCsv(rows);
     }
     if (!csv.isEmpty())
         platform.writeFile(u"edit.csv"_qs, csv);
+    if (!archive)
+        QVERIFY(QFile::remove(platform.path(archiveName)));
     const Run result = run({u"import"_qs, csvPath});
     QCOMPARE(result.exitCode, 1);
-    const QString expected
-        = message.contains(u"%1"_qs) ? message.arg(QDir::toNativeSeparators(csvPath)) : message;
+    QString expected = message;
+    if (expected.contains(u"%1"_qs))
+        expected = expected.arg(QDir::toNativeSeparators(csvPath));
+    if (expected.contains(u"%2"_qs))
+        expected = expected.arg(QDir::toNativeSeparators(platform.path(archiveName)));
     QVERIFY2(result.output.messages.startsWith(expected), qPrintable(result.output.messages));
-    QCOMPARE(platform.readFile(archiveName), archive);
+    if (archive)
+        QCOMPARE(platform.readFile(archiveName), archiveBytes);
 }
 
 void TestTableCommand::failedWriteKeepsTheArchive()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "table/RosterTable.h"
+
+#include <QString>
+
+#include <variant>
+
+// A CSV file imported into the roster of an archive, as korivan-table's import reads it: the
+// file's bytes, its text decoded and split into cells, then the archive loaded into
+// GVar_Scenario, then every row read against that roster. What is wrong with the file itself is
+// told before what is wrong with the archive, and a file or archive that cannot be read at all
+// before any fault of a cell.
+
+// The roster the file makes (whose faults, if any, still have to be told), or why nothing could
+// be read: a sentence for the player naming the file or the archive.
+std::variant<RosterImport, QString> importRosterFile(
+    const QString &csvPath, const QString &archivePath);
