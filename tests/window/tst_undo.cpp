@@ -64,6 +64,21 @@ void typeInto(QLineEdit *box, const QString &typed)
     QTest::keyClicks(box, typed);
 }
 
+// count officers, the first with 政才 34.
+RosterData::Roster seisai34(int count)
+{
+    RosterData::Roster officers = RosterData::roster(count);
+    officers[0].PrsData.Seisai = 34;
+    return officers;
+}
+
+frmVELMO &startActive(RosterFixture &fixture, const RosterData::Roster &officers)
+{
+    frmVELMO &window = fixture.start({officers});
+    activate(window);
+    return window;
+}
+
 RosterData::Roster withSkill(RosterData::Roster officers, int officer, bool has)
 {
     PrsData &prs = officers[officer].PrsData;
@@ -134,11 +149,8 @@ void UndoTest::searchBoxKeepsItsOwnUndo()
 void UndoTest::typingInOneBoxIsOneStep()
 {
     RosterFixture fixture;
-    RosterData::Roster officers = RosterData::roster(3);
-    officers[0].PrsData.Seisai = 34;
-    frmVELMO &window = fixture.start({officers});
-    activate(window);
-    QLineEdit *box = txtPrsData(window, 0);
+    const RosterData::Roster officers = seisai34(3);
+    QLineEdit *box = txtPrsData(startActive(fixture, officers), 0);
 
     // "120" is refused on the way and corrected to "110": one step from 34.
     typeInto(box, u"120"_qs);
@@ -397,11 +409,8 @@ void UndoTest::saveTellsWhatABoxDidNotStore()
 void UndoTest::selectAllAndCopyAreShortcuts()
 {
     RosterFixture fixture;
-    RosterData::Roster officers = RosterData::roster(2);
-    officers[0].PrsData.Seisai = 34;
-    frmVELMO &window = fixture.start({officers});
-    activate(window);
-    QLineEdit *box = txtPrsData(window, 0);
+    const RosterData::Roster officers = seisai34(2);
+    QLineEdit *box = txtPrsData(startActive(fixture, officers), 0);
     box->setFocus();
     box->end(false);
     // Not "3477": the whole text is selected and typed over.
@@ -420,11 +429,8 @@ void UndoTest::selectAllAndCopyAreShortcuts()
 void UndoTest::numberBoxMenuUndoesTheWindowsStep()
 {
     RosterFixture fixture;
-    RosterData::Roster officers = RosterData::roster(2);
-    officers[0].PrsData.Seisai = 34;
-    frmVELMO &window = fixture.start({officers});
-    activate(window);
-    QLineEdit *box = txtPrsData(window, 0);
+    const RosterData::Roster officers = seisai34(2);
+    QLineEdit *box = txtPrsData(startActive(fixture, officers), 0);
     typeInto(box, u"9"_qs);
     QCOMPARE(GVar_Scenario[0].PrsData[0].Seisai, 9);
 
