@@ -142,7 +142,7 @@ void RosterHistory::push(Step step)
     if (m_saved > m_done)
         m_saved = -1;
     m_steps.resize(m_done);
-    m_steps.append(std::move(step));
+    m_steps.append(step);
     m_done = m_steps.size();
     m_mergeOpen = false;
 }

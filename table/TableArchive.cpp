@@ -57,7 +57,7 @@ std::optional<QString> loadArchive(const QString &path)
         return QStringLiteral("アーカイブ %1 は空です。").arg(shown);
     try {
         const BlockList blocks = codec().DecodeLS11(archive);
-        QList<ScenarioData> previous = std::move(GVar_Scenario);
+        QList<ScenarioData> previous = std::move(writableScenarios());
         writableScenarios() = QList<ScenarioData>(blocks.size());
         try {
             Sub_ReadData(blocks);

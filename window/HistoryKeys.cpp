@@ -13,7 +13,8 @@
 
 #include <memory>
 
-void bindHistoryKeys(QWidget &window, std::function<void()> undo, std::function<void()> redo)
+void bindHistoryKeys(
+    QWidget &window, const std::function<void()> &undo, const std::function<void()> &redo)
 {
     // Bound as they are: QKeySequence::Redo has no Ctrl+Y on X11.
     const auto bind = [&window](QKeyCombination keys, const std::function<void()> &handler) {
@@ -25,8 +26,8 @@ void bindHistoryKeys(QWidget &window, std::function<void()> undo, std::function<
     bind(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, redo);
 }
 
-void execNumberBoxMenu(
-    QLineEdit &box, const QPoint &at, std::function<void()> undo, std::function<void()> redo)
+void execNumberBoxMenu(QLineEdit &box, const QPoint &at, const std::function<void()> &undo,
+    const std::function<void()> &redo)
 {
     const std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
     // The box's own text undo would write a new change instead of taking one back. Its menu's

@@ -11,8 +11,9 @@ class QWidget;
 // leaves these keys to the window; only the search box keeps its own text undo). There is no menu
 // and no button for them; a number box's own menu offers the same two.
 
-void bindHistoryKeys(QWidget &window, std::function<void()> undo, std::function<void()> redo);
+void bindHistoryKeys(
+    QWidget &window, const std::function<void()> &undo, const std::function<void()> &redo);
 
 // A number box's menu as the box makes it, its undo and redo the window's.
-void execNumberBoxMenu(
-    QLineEdit &box, const QPoint &at, std::function<void()> undo, std::function<void()> redo);
+void execNumberBoxMenu(QLineEdit &box, const QPoint &at, const std::function<void()> &undo,
+    const std::function<void()> &redo);

@@ -190,7 +190,7 @@ void HostileInputTest::exchangeFile()
     QVERIFY(list);
     list->setCurrentRow(1);
     QCOMPARE(GVar_OfficerNo, 1);
-    const ScenarioData before = GVar_Scenario[0];
+    const ScenarioData before = writableScenarios()[0];
     const QString lineBefore = list->item(1)->text();
 
     const QByteArray bytes = randomBlocks({1}, 7)[0].Data.leftJustified(size, '\x33', true);

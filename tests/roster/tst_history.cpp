@@ -407,9 +407,9 @@ void HistoryTest::randomSequencesReplay()
                 openRun = {-1, -1};
             }
             if (change) {
-                const QList<ScenarioData> beforeChange = held;
+                const QList<QByteArray> beforeChange = blocks(held);
                 change(history);
-                if (held != beforeChange) {
+                if (blocks(held) != beforeChange) {
                     const bool joins
                         = merging && openRun == std::make_pair(key, scenario * 100 + officer);
                     if (joins) {
