@@ -14,6 +14,20 @@ QString nameText(const NameData &name)
     return surnameText(name) + givenNameText(name);
 }
 
+QStringList linesOf(const ScenarioData &scenario)
+{
+    QStringList lines;
+    lines.reserve(scenario.NameData.size());
+    for (qsizetype i = 0; i < scenario.NameData.size(); ++i)
+        lines.append(officerLine(qint32(i), scenario.NameData.at(i)));
+    return lines;
+}
+
+ListUpdate::Line renamedLine(const ScenarioData &scenario, qint32 index)
+{
+    return {ListUpdate::Line::Rename, index, nameText(scenario.NameData.at(index))};
+}
+
 } // namespace
 
 QString officerLine(qint32 index, const NameData &name)
@@ -30,12 +44,7 @@ qsizetype linePrefixLength(const QString &line)
 
 QStringList officerLines()
 {
-    const QList<NameData> &names = GVar_Scenario.at(GVar_ScenarioNo).NameData;
-    QStringList lines;
-    lines.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        lines.append(officerLine(qint32(i), names.at(i)));
-    return lines;
+    return linesOf(GVar_Scenario.at(GVar_ScenarioNo));
 }
 
 bool hasShownOfficer()
@@ -46,8 +55,38 @@ bool hasShownOfficer()
 
 ListUpdate::Line officerNameLine(qint32 index)
 {
-    const NameData &name = GVar_Scenario.at(GVar_ScenarioNo).NameData.at(index);
-    return {ListUpdate::Line::Rename, index, nameText(name)};
+    return renamedLine(GVar_Scenario.at(GVar_ScenarioNo), index);
+}
+
+ListUpdate stepLines(const RosterHistory::Shown &shown)
+{
+    const ScenarioData &scenario = GVar_Scenario.at(shown.scenario);
+    const qint32 count = qint32(scenario.NameData.size());
+    ListUpdate update;
+    update.select = shown.select;
+    switch (shown.change) {
+    case RosterHistory::Shown::Records:
+    case RosterHistory::Shown::Places:
+        // The numbers stay; the names of the lines between are rebuilt.
+        for (qint32 row = shown.first; row <= shown.last; ++row)
+            update.lines.append(renamedLine(scenario, row));
+        break;
+    case RosterHistory::Shown::Inserted:
+        if (shown.first == count - 1)
+            update.lines.append({ListUpdate::Line::Insert, shown.first,
+                officerLine(shown.first, scenario.NameData.at(shown.first))});
+        break;
+    case RosterHistory::Shown::Removed:
+        if (shown.first == count)
+            update.lines.append({ListUpdate::Line::Remove, shown.first, {}});
+        break;
+    }
+    if (update.lines.isEmpty() && shown.change != RosterHistory::Shown::Records
+        && shown.change != RosterHistory::Shown::Places) {
+        update.refill = linesOf(scenario);
+        update.keepScroll = true;
+    }
+    return update;
 }
 
 ListUpdate renameOfficer(const QString &surname, const QString &givenName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListUpdate.h"
+#include "RosterHistory.h"
 
 #include "scenario/Records.h"
 
@@ -35,3 +36,8 @@ ListUpdate GSub_AddLstName();
 
 // The line of officer index, inserted at position index; the following lines move down.
 ListUpdate::Line Sub_AddLstName_Single(qint32 index);
+
+// The lines a step of the roster's history changed, in the scenario it lies in, and its line
+// selected. An officer that came or went elsewhere than at the end renumbers every line after it,
+// so the list is filled anew, kept scrolled where it was.
+ListUpdate stepLines(const RosterHistory::Shown &shown);

@@ -1,8 +1,5 @@
 #include "RosterHistory.h"
 
-#include "NameText.h"
-#include "OfficerList.h"
-
 #include "platform/RuntimeError.h"
 #include "scenario/ScenarioStore.h"
 
@@ -25,21 +22,6 @@ void carryOfficer(ScenarioData &scenario, qint32 from, qint32 to)
         exchangeNeighbours(scenario, at - 1);
     for (qint32 at = from; at < to; ++at)
         exchangeNeighbours(scenario, at);
-}
-
-ListUpdate::Line renamedLine(const ScenarioData &scenario, qint32 index)
-{
-    const NameData &name = scenario.NameData.at(index);
-    return {ListUpdate::Line::Rename, index, surnameText(name) + givenNameText(name)};
-}
-
-QStringList linesOf(const ScenarioData &scenario)
-{
-    QStringList lines;
-    lines.reserve(scenario.NameData.size());
-    for (qsizetype i = 0; i < scenario.NameData.size(); ++i)
-        lines.append(officerLine(qint32(i), scenario.NameData.at(i)));
-    return lines;
 }
 
 qint32 lastIndex(const ScenarioData &scenario)
@@ -192,10 +174,7 @@ RosterHistory::Shown RosterHistory::exchangeOfficer(OfficerStep &step)
     const OfficerDetail standing = officerAt(step.scenario, step.officer);
     putOfficer(step.scenario, step.officer, step.other);
     step.other = standing;
-    Shown shown {step.scenario, {}};
-    shown.update.lines.append(renamedLine(m_scenarios.at(step.scenario), step.officer));
-    shown.update.select = step.officer;
-    return shown;
+    return {step.scenario, Shown::Records, step.officer, step.officer, step.officer};
 }
 
 RosterHistory::Shown RosterHistory::moveBack(const MoveStep &step, bool forward)
@@ -203,47 +182,26 @@ RosterHistory::Shown RosterHistory::moveBack(const MoveStep &step, bool forward)
     const qint32 from = forward ? step.from : step.to;
     const qint32 to = forward ? step.to : step.from;
     carryOfficer(m_scenarios[step.scenario], from, to);
-    const ScenarioData &data = m_scenarios.at(step.scenario);
-    Shown shown {step.scenario, {}};
-    // Every officer between the two places moved by one; their numbers stay.
-    for (qint32 row = qMin(from, to); row <= qMax(from, to); ++row)
-        shown.update.lines.append(renamedLine(data, row));
-    shown.update.select = to;
-    return shown;
+    return {step.scenario, Shown::Places, qMin(from, to), qMax(from, to), to};
 }
 
 RosterHistory::Shown RosterHistory::togglePresence(PresenceStep &step, bool forward)
 {
     ScenarioData &data = m_scenarios[step.scenario];
-    const bool insert = step.inserted == forward;
-    const bool atEnd = insert ? step.index == data.NameData.size() : step.index == lastIndex(data);
-    Shown shown {step.scenario, {}};
-    if (insert) {
+    if (step.inserted == forward) {
         data.AppData.insert(step.index, step.officer.AppData);
         data.PrsData.insert(step.index, step.officer.PrsData);
         data.NameData.insert(step.index, step.officer.NameData);
-        shown.update.select = step.index;
-    } else {
-        step.officer = officerAt(step.scenario, step.index);
-        data.AppData.removeAt(step.index);
-        data.PrsData.removeAt(step.index);
-        data.NameData.removeAt(step.index);
-        // An undone registration selects what was selected before it; a deletion the officer that
-        // followed, or the new last one.
-        shown.update.select = qMin(forward ? step.index : step.selectedBefore, lastIndex(data));
+        return {step.scenario, Shown::Inserted, step.index, step.index, step.index};
     }
-    if (atEnd) {
-        // Only the last line comes or goes; no other number changes.
-        if (insert)
-            shown.update.lines.append({ListUpdate::Line::Insert, step.index,
-                officerLine(step.index, data.NameData.at(step.index))});
-        else
-            shown.update.lines.append({ListUpdate::Line::Remove, step.index, {}});
-    } else {
-        shown.update.refill = linesOf(data);
-        shown.update.keepScroll = true;
-    }
-    return shown;
+    step.officer = officerAt(step.scenario, step.index);
+    data.AppData.removeAt(step.index);
+    data.PrsData.removeAt(step.index);
+    data.NameData.removeAt(step.index);
+    // An undone registration selects what was selected before it; a deletion the officer that
+    // followed, or the new last one.
+    const qint32 select = qMin(forward ? step.index : step.selectedBefore, lastIndex(data));
+    return {step.scenario, Shown::Removed, step.index, step.index, select};
 }
 
 void RosterHistory::markSaved()

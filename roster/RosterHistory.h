@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ListUpdate.h"
-
 #include "scenario/Records.h"
 
 #include <QList>
@@ -25,12 +23,22 @@ public:
     using MergeKey = const void *;
     static constexpr MergeKey noMerge = nullptr;
 
-    // What an undone or redone step changed: the scenario it lies in, and there the lines to
-    // rebuild and the line to select (always one), so that the player sees the change.
+    // What an undone or redone step changed, so that the player sees it: the scenario it lies
+    // in, the officers there whose places or records changed, and the line to select (always
+    // one). The officer list makes its lines of it (stepLines in OfficerList.h).
     struct Shown
     {
+        enum Change {
+            Records, // officer first's records
+            Places, // the officers from first to last, one of them carried past the others
+            Inserted, // an officer added at first
+            Removed, // the officer at first taken away
+        };
         qint32 scenario = 0;
-        ListUpdate update;
+        Change change = Records;
+        qint32 first = 0;
+        qint32 last = 0;
+        qint32 select = 0;
     };
 
     explicit RosterHistory(QList<ScenarioData> &scenarios);

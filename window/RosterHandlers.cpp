@@ -240,11 +240,11 @@ void RosterHandlers::showStep(const std::optional<RosterHistory::Shown> &shown)
     if (!shown)
         return;
     if (shown->scenario == GVar_ScenarioNo) {
-        m_list.apply(shown->update);
+        m_list.apply(stepLines(*shown));
         return;
     }
     // Choosing the scenario fills its list anew, already as the step left it, and selects its
     // first line; the step's own line is selected after that.
     m_controls.cmbScenario->setCurrentIndex(shown->scenario);
-    m_list.select(shown->update.select);
+    m_list.select(shown->select);
 }

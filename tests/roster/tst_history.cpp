@@ -168,15 +168,15 @@ void HistoryTest::undoAndRedo()
         QVERIFY(undone);
         QCOMPARE(blocks(GVar_Scenario), before);
         QCOMPARE(undone->scenario, 1);
-        QCOMPARE(ScenarioFixture::applied(linesAfter, undone->update), linesBefore);
-        QCOMPARE(undone->update.select, undoSelects);
+        QCOMPARE(ScenarioFixture::applied(linesAfter, stepLines(*undone)), linesBefore);
+        QCOMPARE(undone->select, undoSelects);
         QVERIFY(!history.canUndo());
 
         const std::optional<RosterHistory::Shown> redone = history.redo();
         QVERIFY(redone);
         QCOMPARE(blocks(GVar_Scenario), after);
-        QCOMPARE(ScenarioFixture::applied(linesBefore, redone->update), linesAfter);
-        QCOMPARE(redone->update.select, redoSelects);
+        QCOMPARE(ScenarioFixture::applied(linesBefore, stepLines(*redone)), linesAfter);
+        QCOMPARE(redone->select, redoSelects);
         QVERIFY(!history.canRedo());
     }
 }
