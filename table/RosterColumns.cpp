@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "scenario/NameCodes.h"
+#include "scenario/RecordLayout.h"
 
 #include <cstring>
 #include <variant>
@@ -57,35 +58,38 @@ std::variant<qint32, QString> parseField(const Column &column, const QString &te
 
 constexpr qsizetype nameBytes = 6;
 
-// The three codes of a changed name part; or why the name cannot be stored as typed.
+// The three codes of a changed name part; or why the name cannot be stored as typed. The reason
+// shows the text read: a spreadsheet may have rewritten a cell the player never touched.
 std::variant<NameCodes, QString> parseName(const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return QStringLiteral("空白だけの名前は付けられません。");
+        return QStringLiteral("「%1」は空白だけです。空白だけの名前は付けられません。").arg(text);
     const NameCodes codes = nameCodesOf(text);
     // Stored only when the codes read back as exactly the text: a longer name would be cut.
     if (GFnc_ConvertNameStr(codes[0], codes[1], codes[2]) == text)
         return codes;
+    const QString unusable = QStringLiteral("「%1」には名前に使えない文字があります。").arg(text);
     qsizetype length = 0;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView character = QStringView(text).mid(i, width);
         const std::optional<QByteArray> encoded = Cp932::encode(character);
         if (!encoded || encoded->isEmpty())
-            return QStringLiteral("Shift_JIS（コードページ 932）にない文字「%1」があります。")
-                .arg(character);
+            return QStringLiteral(
+                "「%1」には Shift_JIS（コードページ 932）にない文字「%2」があります。")
+                .arg(text, character);
         if (encoded->contains('\0'))
-            return QStringLiteral("名前に使えない文字があります。");
+            return unusable;
         length += encoded->size();
         i += width;
     }
     if (length > nameBytes)
-        return QStringLiteral(
-            "長すぎます。Shift_JIS で %1 バイトあり、%2 バイト（全角 %3 文字）までです。")
-            .arg(length)
-            .arg(nameBytes)
-            .arg(nameBytes / 2);
-    return QStringLiteral("名前に使えない文字があります。");
+        return QStringLiteral("「%1」は長すぎます。Shift_JIS で %2 バイトあり、%3 バイト（全角 %4 "
+                              "文字）までです。")
+            // At once: the text may hold "%2" itself.
+            .arg(text, QString::number(length), QString::number(nameBytes),
+                QString::number(nameBytes / 2));
+    return unusable;
 }
 
 // The hidden bytes a cell gives; or why it gives none.
@@ -107,6 +111,39 @@ std::variant<QByteArray, QString> parseHidden(const QString &text)
             return QStringLiteral("%1 バイト目に、ほかの列で表すビットが立っています。").arg(k + 1);
     }
     return bytes;
+}
+
+// A field's value as the window shows it; a code that has no letter or item is written as its
+// number.
+QString fieldCell(const Column &column, qint32 value)
+{
+    if (value >= 0 && value < column.names.size())
+        return column.names.at(value);
+    return QString::number(value);
+}
+
+// The offsets of a name part's bytes in an officer's 70, in the order of its codes.
+constexpr std::array<quint8, 6> namePartOffsets(const NameCodeMembers &part)
+{
+    std::array<quint8, 6> offsets {};
+    std::size_t next = 0;
+    for (qint32 NameData::*code : part) {
+        const MemberPlace &place = placeOf(code);
+        for (qsizetype k = 0; k < place.width; ++k)
+            offsets[next++] = quint8(recordStart(FieldRecord::Name) + place.offset + k);
+    }
+    return offsets;
+}
+
+bool sameNamePart(const NameCodeMembers &part, const RecordBytes &a, const RecordBytes &b)
+{
+    static constexpr std::array<quint8, 6> surname = namePartOffsets(surnameCodes);
+    static constexpr std::array<quint8, 6> givenName = namePartOffsets(givenNameCodes);
+    for (const quint8 k : &part == &surnameCodes ? surname : givenName) {
+        if (a[k] != b[k])
+            return false;
+    }
+    return true;
 }
 
 void applyHidden(OfficerDetail &officer, const QByteArray &hidden)
@@ -196,6 +233,54 @@ bool isHiddenText(QByteArrayView cell, const RecordBytes &bytes)
         digits += 2;
     }
     return true;
+}
+
+CsvRow exportHeader()
+{
+    CsvRow header;
+    for (const Column &column : columns())
+        header.append(column.caption);
+    return header;
+}
+
+QString officerCell(const Column &column, const OfficerDetail &officer)
+{
+    switch (column.kind) {
+    case ColumnKind::Scenario:
+    case ColumnKind::Number:
+        return {};
+    case ColumnKind::Surname:
+        return guardedCell(surnameText(officer.NameData));
+    case ColumnKind::GivenName:
+        return guardedCell(givenNameText(officer.NameData));
+    case ColumnKind::Field:
+        return fieldCell(column, fieldValue(column.field, recordsOf(officer)));
+    case ColumnKind::Hidden:
+        return hiddenText(bytesOf(officer));
+    }
+    return {};
+}
+
+bool sameValue(const Column &column, const RecordBytes &a, const RecordBytes &b)
+{
+    switch (column.kind) {
+    case ColumnKind::Scenario:
+    case ColumnKind::Number:
+        return true;
+    case ColumnKind::Surname:
+        return sameNamePart(surnameCodes, a, b);
+    case ColumnKind::GivenName:
+        return sameNamePart(givenNameCodes, a, b);
+    case ColumnKind::Field:
+        return fieldValueIn(column.field, a) == fieldValueIn(column.field, b);
+    case ColumnKind::Hidden:
+        for (const quint8 k : hiddenOffsets) {
+            if ((a[k] ^ b[k]) & ~shownBits[k])
+                return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 const QList<Column> &columns()

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <array>
 #include <optional>
@@ -73,9 +74,25 @@ struct Column
 // name before it, so that every caption names one column.
 const QList<Column> &columns();
 
+// The captions of columns(), the header that export writes.
+CsvRow exportHeader();
+
 // The fixed columns that place a row.
 inline constexpr qsizetype scenarioColumn = 0;
 inline constexpr qsizetype numberColumn = 1;
+
+// The two columns that only a patch holds, after the export's: the name of the officer that a row
+// changes, as it was where the patch was made. The import checks it against the officer at the
+// row's number, so that a patch never changes an officer of a reordered roster in another's place.
+inline constexpr QStringView previousSurnameCaption = u"変更前の姓";
+inline constexpr QStringView previousGivenNameCaption = u"変更前の名";
+
+// The cell export writes for an officer in a column of its own (any but シナリオ and 番号).
+QString officerCell(const Column &column, const OfficerDetail &officer);
+
+// Whether two officers hold the same value in a column: the same number or code of a field, the
+// same codes of a name part, the same hidden bits. The columns that place a row hold none.
+bool sameValue(const Column &column, const RecordBytes &a, const RecordBytes &b);
 
 // What a cell holds once a spreadsheet's additions are taken away: the apostrophe that keeps a
 // cell as text, and for anything but a name the spaces around it and full-width forms of digits
