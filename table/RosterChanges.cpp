@@ -68,9 +68,8 @@ RosterChanges rosterChanges(
             ++scenario.changedOfficers;
             const RecordBytes from = bytesOf(previous);
             const RecordBytes to = bytesOf(officer);
-            for (const Column &column : columns()) {
-                if (sameValue(column, from, to))
-                    continue;
+            for (const qsizetype c : differingColumns(from, to)) {
+                const Column &column = columns().at(c);
                 ++scenario.changedCells;
                 if (listEach)
                     lines.emplace_back(placement.row,

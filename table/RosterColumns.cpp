@@ -4,6 +4,8 @@
 #include "scenario/NameCodes.h"
 #include "scenario/RecordLayout.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <variant>
 
@@ -146,6 +148,29 @@ bool sameNamePart(const NameCodeMembers &part, const RecordBytes &a, const Recor
     return true;
 }
 
+// Whether two officers hold the same value in a column.
+bool sameValue(const Column &column, const RecordBytes &a, const RecordBytes &b)
+{
+    switch (column.kind) {
+    case ColumnKind::Scenario:
+    case ColumnKind::Number:
+        return true;
+    case ColumnKind::Surname:
+        return sameNamePart(surnameCodes, a, b);
+    case ColumnKind::GivenName:
+        return sameNamePart(givenNameCodes, a, b);
+    case ColumnKind::Field:
+        return fieldValueIn(column.field, a) == fieldValueIn(column.field, b);
+    case ColumnKind::Hidden:
+        for (const quint8 k : hiddenOffsets) {
+            if ((a[k] ^ b[k]) & ~shownBits[k])
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 void applyHidden(OfficerDetail &officer, const QByteArray &hidden)
 {
     RecordBytes bytes = bytesOf(officer);
@@ -261,26 +286,74 @@ QString officerCell(const Column &column, const OfficerDetail &officer)
     return {};
 }
 
-bool sameValue(const Column &column, const RecordBytes &a, const RecordBytes &b)
+QVarLengthArray<qsizetype, 8> differingColumns(const RecordBytes &a, const RecordBytes &b)
 {
-    switch (column.kind) {
-    case ColumnKind::Scenario:
-    case ColumnKind::Number:
-        return true;
-    case ColumnKind::Surname:
-        return sameNamePart(surnameCodes, a, b);
-    case ColumnKind::GivenName:
-        return sameNamePart(givenNameCodes, a, b);
-    case ColumnKind::Field:
-        return fieldValueIn(column.field, a) == fieldValueIn(column.field, b);
-    case ColumnKind::Hidden:
-        for (const quint8 k : hiddenOffsets) {
-            if ((a[k] ^ b[k]) & ~shownBits[k])
-                return false;
+    constexpr std::size_t most = 128;
+    // For each byte of an officer, the columns whose values it holds bits of.
+    static const std::array<QVarLengthArray<quint8, 4>, recordBytes> holding = [] {
+        std::array<QVarLengthArray<quint8, 4>, recordBytes> of;
+        const QList<Column> &all = columns();
+        if (all.size() > qsizetype(most))
+            qFatal("more columns than differingColumns can tell apart");
+        for (qsizetype c = 0; c < all.size(); ++c) {
+            RecordBytes bits {};
+            const Column &column = all.at(c);
+            switch (column.kind) {
+            case ColumnKind::Scenario:
+            case ColumnKind::Number:
+                break;
+            case ColumnKind::Surname:
+            case ColumnKind::GivenName:
+                for (const quint8 k : namePartOffsets(
+                         column.kind == ColumnKind::Surname ? surnameCodes : givenNameCodes))
+                    bits[k] = 0xFF;
+                break;
+            case ColumnKind::Field: {
+                const FieldBits &field = column.field.bits;
+                const quint32 mask = quint32(field.mask) << field.shift;
+                bits[field.low] |= quint8(mask);
+                bits[field.high] |= quint8(mask >> 8);
+                break;
+            }
+            case ColumnKind::Hidden:
+                for (const quint8 k : hiddenOffsets)
+                    bits[k] = quint8(~shownBits[k]);
+                break;
+            }
+            for (std::size_t k = 0; k < bits.size(); ++k) {
+                if (bits[k] != 0)
+                    of[k].append(quint8(c));
+            }
         }
-        return true;
+        return of;
+    }();
+    // The columns to look at, a bit each; compared eight bytes at a time, as most are the same.
+    std::array<quint64, most / 64> candidates {};
+    for (std::size_t k = 0; k < recordBytes; k += sizeof(quint64)) {
+        quint64 left = 0;
+        quint64 right = 0;
+        const std::size_t length = std::min<std::size_t>(sizeof(quint64), recordBytes - k);
+        std::memcpy(&left, a.data() + k, length);
+        std::memcpy(&right, b.data() + k, length);
+        if (left == right)
+            continue;
+        for (std::size_t byte = k; byte < k + length; ++byte) {
+            if (a[byte] != b[byte]) {
+                for (const quint8 c : holding[byte])
+                    candidates[c / 64] |= quint64(1) << (c % 64);
+            }
+        }
     }
-    return false;
+    QVarLengthArray<qsizetype, 8> differing;
+    const QList<Column> &all = columns();
+    for (std::size_t word = 0; word < candidates.size(); ++word) {
+        for (quint64 bits = candidates[word]; bits != 0; bits &= bits - 1) {
+            const qsizetype c = qsizetype(64 * word) + std::countr_zero(bits);
+            if (!sameValue(all.at(c), a, b))
+                differing.append(c);
+        }
+    }
+    return differing;
 }
 
 const QList<Column> &columns()

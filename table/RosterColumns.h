@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <array>
 #include <optional>
@@ -90,9 +91,11 @@ inline constexpr QStringView previousGivenNameCaption = u"変更前の名";
 // The cell export writes for an officer in a column of its own (any but シナリオ and 番号).
 QString officerCell(const Column &column, const OfficerDetail &officer);
 
-// Whether two officers hold the same value in a column: the same number or code of a field, the
-// same codes of a name part, the same hidden bits. The columns that place a row hold none.
-bool sameValue(const Column &column, const RecordBytes &a, const RecordBytes &b);
+// The indexes in columns() of those in which two officers hold different values (a field's
+// number or code, a name part's codes, the hidden bits), in increasing order; the columns that
+// place a row hold none. Found from the bytes that differ: an edited officer differs in one or
+// two of its 70.
+QVarLengthArray<qsizetype, 8> differingColumns(const RecordBytes &a, const RecordBytes &b);
 
 // What a cell holds once a spreadsheet's additions are taken away: the apostrophe that keeps a
 // cell as text, and for anything but a name the spaces around it and full-width forms of digits

@@ -38,12 +38,14 @@ RosterDiff diffRosters(const QList<ScenarioData> &before, const QList<ScenarioDa
             const RecordBytes to = bytesOf(officer);
             CsvRow row(header.size());
             row[scenarioColumn] = QString::number(s + 1);
-            for (qsizetype c = 0; c < ours.size(); ++c) {
-                const Column &column = ours.at(c);
-                if (column.kind == ColumnKind::Scenario || column.kind == ColumnKind::Number)
-                    continue;
-                if (added || !sameValue(column, from, to))
-                    row[c] = officerCell(column, officer);
+            if (added) {
+                for (qsizetype c = 0; c < ours.size(); ++c) {
+                    if (c != scenarioColumn && c != numberColumn)
+                        row[c] = officerCell(ours.at(c), officer);
+                }
+            } else {
+                for (const qsizetype c : differingColumns(from, to))
+                    row[c] = officerCell(ours.at(c), officer);
             }
             if (added) {
                 ++diff.added;

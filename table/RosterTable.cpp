@@ -321,6 +321,9 @@ void checkPreviousName(const CsvTable::Row &row, const FileColumns &file,
 {
     const QByteArrayView surname = row.cell(file.previousSurname);
     const QByteArrayView givenName = row.cell(file.previousGivenName);
+    // Most files have neither column: no name is decoded for them.
+    if (isBlank(surname) && isBlank(givenName))
+        return;
     const QString officerSurname = surnameText(officer.NameData);
     const QString officerGivenName = givenNameText(officer.NameData);
     QString column;
