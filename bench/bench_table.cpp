@@ -3,11 +3,15 @@
 // (999 officers in each of six scenarios), both reading and replacing real files. The CSV is the
 // roster as exported, so every cell is checked and found unchanged; and the same roster as a
 // player edits it, every officer's appearance year five years later, one changed cell a row.
+// The exported file changes nothing, so its import writes nothing; the edited one writes the
+// archive. The exported file is also read as a spreadsheet saves it in Shift_JIS, beside the
+// same import in UTF-8.
 
 #include "MedianReporter.h"
 
 #include "demo/DemoArchive.h"
 #include "platform/CorePlatform.h"
+#include "platform/Cp932.h"
 #include "scenario/Globals.h"
 #include "scenario/Taiki.h"
 #include "table/TableCommand.h"
@@ -15,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +33,8 @@ namespace {
 
 // The import may take at most this many times the editor's load and save.
 constexpr double targetRatio = 2.5;
+// The import of a file in Shift_JIS may take at most this many times the same one in UTF-8.
+constexpr double shiftJisRatio = 1.5;
 
 // The editor's program folder, holding the archive; messages are counted, since one means the
 // run measured something else than intended.
@@ -65,6 +72,7 @@ struct Fixture
     QString archivePath = folder.filePath(QStringLiteral("taiki.kvx"));
     QString csvPath = folder.filePath(QStringLiteral("roster.csv"));
     QString editedPath = folder.filePath(QStringLiteral("edited.csv"));
+    QString shiftJisPath = folder.filePath(QStringLiteral("shift_jis.csv"));
     QString editedArchivePath = folder.filePath(QStringLiteral("edited/taiki.kvx"));
     QByteArray archive = demoArchive(true);
     qint64 csvBytes = 0;
@@ -83,6 +91,7 @@ struct Fixture
             qFatal("cannot export: %s", qPrintable(output.last));
         csvBytes = QFileInfo(csvPath).size();
         writeEdited();
+        writeShiftJis();
         QDir(folder.path()).mkdir(QStringLiteral("edited"));
         if (!QFile::copy(archivePath, editedArchivePath))
             qFatal("cannot copy the archive");
@@ -108,6 +117,31 @@ struct Fixture
         const QByteArray edited = lines.join('\n');
         if (!out.open(QIODevice::WriteOnly) || out.write(edited) != edited.size())
             qFatal("cannot write the edited file");
+    }
+
+    // The export as a spreadsheet saves it in Shift_JIS: without the byte-order mark, each
+    // character in code page 932.
+    void writeShiftJis() const
+    {
+        QFile in(csvPath);
+        if (!in.open(QIODevice::ReadOnly))
+            qFatal("cannot read the export");
+        const QString text = QString::fromUtf8(in.readAll().sliced(3));
+        QHash<char16_t, QByteArray> codes;
+        QByteArray converted;
+        for (const QChar c : text) {
+            auto found = codes.constFind(c.unicode());
+            if (found == codes.constEnd()) {
+                const std::optional<QByteArray> code = Cp932::encode(QStringView(&c, 1));
+                if (!code)
+                    qFatal("a character outside code page 932 in the export");
+                found = codes.insert(c.unicode(), *code);
+            }
+            converted += *found;
+        }
+        QFile out(shiftJisPath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(converted) != converted.size())
+            qFatal("cannot write the Shift_JIS file");
     }
 };
 
@@ -149,6 +183,11 @@ void tableImport(benchmark::State &state)
     tableCommand(state, {QStringLiteral("import"), fixture().csvPath, fixture().archivePath});
 }
 
+void tableImportShiftJis(benchmark::State &state)
+{
+    tableCommand(state, {QStringLiteral("import"), fixture().shiftJisPath, fixture().archivePath});
+}
+
 // Into an archive of its own, the edited file and the exported one by turns: each run moves every
 // appearance year, forth or back, so that each finds one changed cell in every row.
 void tableImportEdited(benchmark::State &state)
@@ -174,6 +213,9 @@ void tableImportEdited(benchmark::State &state)
 BENCHMARK(editorLoadSave)->Name("editor load+save")->Unit(benchmark::kMillisecond);
 BENCHMARK(tableImport)->Name("korivan-table import")->Unit(benchmark::kMillisecond);
 BENCHMARK(tableImportEdited)->Name("korivan-table import/edited")->Unit(benchmark::kMillisecond);
+BENCHMARK(tableImportShiftJis)
+    ->Name("korivan-table import/Shift_JIS")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -200,6 +242,12 @@ int main(int argc, char **argv)
         = reporter.ratio("korivan-table import/edited", "editor load+save")) {
         std::printf("%-44s %6.2fx the editor's load and save (no target)\n",
             "Import of 6 x 999 officers, one cell a row", *ratio);
+    }
+    if (const std::optional<double> ratio
+        = reporter.ratio("korivan-table import/Shift_JIS", "korivan-table import")) {
+        std::printf("%-44s %6.2fx the same file in UTF-8 (target <= %.1fx: %s)\n",
+            "Import of the file in Shift_JIS", *ratio, shiftJisRatio,
+            *ratio <= shiftJisRatio ? "met" : "not met");
     }
     benchmark::Shutdown();
     return 0;

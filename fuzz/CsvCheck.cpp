@@ -2,6 +2,8 @@
 
 #include "scenario/OfficerBlock.h"
 #include "table/Csv.h"
+#include "table/RosterChanges.h"
+#include "table/RosterDiff.h"
 #include "table/RosterTable.h"
 
 #include <QRandomGenerator>
@@ -34,16 +36,96 @@ const QList<ScenarioData> &roster()
     return scenarios;
 }
 
-// The import either names every fault and changes nothing, or gives a roster of 1 to 999 officers
-// per scenario, leaves the scenarios the file lacks alone, and exports to a file that imports as
-// the same roster. Reading every cell as typed gives the same as recognising unchanged cells first.
-QString checkImport(const CsvTable &table)
+OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
 {
-    const RosterImport imported = importRoster(table, roster());
-    const RosterImport everyCell = importRosterCellByCell(table, roster());
+    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
+}
+
+// Whether each officer stands where a row or the rules put it: without deleting, every stored
+// officer once, those no row names as they were and the added ones after them unless the file
+// names the whole scenario; with deleting, only what rows name.
+QString checkPlacements(const RosterImport &imported, const ImportOptions &options)
+{
+    for (const qsizetype s : imported.importedScenarios) {
+        const ScenarioData &stored = roster().at(s);
+        const ScenarioData &scenario = imported.scenarios.at(s);
+        const QList<Placement> &placements = imported.placements.at(s);
+        if (placements.size() != scenario.NameData.size())
+            return QStringLiteral("scenario %1 places %2 of its %3 officers")
+                .arg(s + 1)
+                .arg(placements.size())
+                .arg(scenario.NameData.size());
+        QList<bool> seen(stored.NameData.size(), false);
+        bool unnamed = false;
+        for (qsizetype k = 0; k < placements.size(); ++k) {
+            const Placement &placement = placements.at(k);
+            if (placement.stored < 0) {
+                if (placement.row < 2)
+                    return QStringLiteral("an added officer without its row");
+                continue;
+            }
+            if (placement.stored >= seen.size() || seen[placement.stored])
+                return QStringLiteral("stored officer %1 placed twice").arg(placement.stored + 1);
+            seen[placement.stored] = true;
+            if (placement.row == 0) {
+                unnamed = true;
+                if (options.deleteMissing)
+                    return QStringLiteral("an officer no row names is kept although deleting");
+                if (officerAt(scenario, k) != officerAt(stored, placement.stored))
+                    return QStringLiteral("an officer no row names changed");
+            }
+        }
+        if (!options.deleteMissing && seen.contains(false))
+            return QStringLiteral("an officer of scenario %1 deleted without asking").arg(s + 1);
+        // A scenario named in part keeps its order, the added officers after it.
+        if (unnamed) {
+            for (qsizetype k = 0; k < placements.size(); ++k) {
+                if (k < stored.NameData.size() ? placements.at(k).stored != k
+                                               : placements.at(k).stored >= 0)
+                    return QStringLiteral("a scenario named in part changed its order");
+            }
+        }
+    }
+    return {};
+}
+
+// A patch from the roster to what the import made of it, imported into the roster, makes the
+// same when every officer stays where it stood: every cell it differs in was read by the
+// window's rules, so it reads back.
+QString checkPatch(const RosterImport &imported)
+{
+    for (const qsizetype s : imported.importedScenarios) {
+        const QList<Placement> &placements = imported.placements.at(s);
+        for (qsizetype k = 0; k < placements.size(); ++k) {
+            if (placements.at(k).stored != (k < roster().at(s).NameData.size() ? k : -1))
+                return {};
+        }
+    }
+    const RosterDiff diff = diffRosters(roster(), imported.scenarios);
+    if (!diff.shorter.isEmpty())
+        return QStringLiteral("a patch refused without a scenario of fewer officers");
+    const std::variant<CsvTable, CsvError> patch = readCsv(writeCsv(diff.rows));
+    if (const CsvError *failure = std::get_if<CsvError>(&patch))
+        return QStringLiteral("the patch is unreadable: %1").arg(failure->reason);
+    const RosterImport patched = importRoster(std::get<CsvTable>(patch), roster());
+    if (!patched.faults.isEmpty())
+        return QStringLiteral("the patch is refused: %1").arg(patched.faults.front().reason);
+    if (patched.scenarios != imported.scenarios)
+        return QStringLiteral("the patch makes another roster");
+    return {};
+}
+
+// The import either names every fault and changes nothing, or gives a roster of 1 to 999 officers
+// per scenario, leaves the scenarios the file lacks alone, places every officer by the rules,
+// says it changed nothing exactly when it did, and exports to a file that imports as the same
+// roster. Reading every cell as typed gives the same as recognising unchanged cells first.
+QString checkImport(const CsvTable &table, const ImportOptions &options)
+{
+    const RosterImport imported = importRoster(table, roster(), options);
+    const RosterImport everyCell = importRosterCellByCell(table, roster(), options);
     if (everyCell.faults != imported.faults
         || everyCell.importedScenarios != imported.importedScenarios
-        || everyCell.scenarios != imported.scenarios)
+        || everyCell.placements != imported.placements || everyCell.scenarios != imported.scenarios)
         return QStringLiteral("reading every cell imports differently");
     if (!imported.faults.isEmpty()) {
         for (const TableFault &fault : imported.faults) {
@@ -69,8 +151,17 @@ QString checkImport(const CsvTable &table)
         if (!imported.importedScenarios.contains(s) && scenario != roster().at(s))
             return QStringLiteral("scenario %1 changed without a row").arg(s + 1);
     }
+    if (QString fault = checkPlacements(imported, options); !fault.isEmpty())
+        return fault;
+    const RosterChanges changes = rosterChanges(roster(), imported, true);
+    if (changes.scenarios.isEmpty() != (imported.scenarios == roster()))
+        return QStringLiteral("the import says it changes nothing otherwise than it does");
+    if (!options.deleteMissing) {
+        if (QString fault = checkPatch(imported); !fault.isEmpty())
+            return fault;
+    }
     const RosterImport again
-        = importRoster(CsvTable(exportRoster(imported.scenarios)), imported.scenarios);
+        = importRoster(CsvTable(exportRoster(imported.scenarios)), imported.scenarios, options);
     if (!again.faults.isEmpty())
         return QStringLiteral("the imported roster's export is refused: %1")
             .arg(again.faults.front().reason);
@@ -165,11 +256,12 @@ QString checkSplit(const QByteArray &bytes)
     return {};
 }
 
-// The header export writes, under which rows reach every column.
-const QByteArray &exportedHeader()
+// The header a patch has, the export's and the officer's names before, under which rows reach
+// every column.
+const QByteArray &patchedHeader()
 {
     static const QByteArray header = [] {
-        QByteArray written = writeCsv({exportRoster(roster()).front()});
+        QByteArray written = writeCsv({patchHeader()});
         return written.sliced(3, written.size() - 5);
     }();
     return header;
@@ -213,16 +305,21 @@ QString checkFile(const QByteArray &bytes)
                 return QStringLiteral("a guarded cell does not come back: %1").arg(cell);
         }
     }
-    return checkImport(std::get<CsvTable>(read));
+    // Both as the file says and deleting what it does not name, the names not checked.
+    for (const ImportOptions options : {ImportOptions {}, ImportOptions {true, true}}) {
+        if (QString fault = checkImport(std::get<CsvTable>(read), options); !fault.isEmpty())
+            return fault;
+    }
+    return {};
 }
 
 } // namespace
 
 QString checkCsvInput(const QByteArray &bytes)
 {
-    // Inputs are taken as they are and as the rows under an exported header, so that the fuzzer
+    // Inputs are taken as they are and as the rows under a patch's header, so that the fuzzer
     // reaches rows of every column without having to find the header first.
-    for (const QByteArray &input : {bytes, exportedHeader() + "\r\n" + bytes}) {
+    for (const QByteArray &input : {bytes, patchedHeader() + "\r\n" + bytes}) {
         if (QString fault = checkFile(input); !fault.isEmpty())
             return fault;
     }

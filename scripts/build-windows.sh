@@ -92,8 +92,18 @@ taiki.kvx.bak を削除するか名前を変えると、次の保存で作られ
 全武将を表計算ソフトで編集するには
 korivan-table.exe (コマンドプロンプトで使います) で CSV に書き出し、編集した CSV を読み込みます。
    korivan-table export -o 武将.csv
+   korivan-table import --dry-run 武将.csv
    korivan-table import 武将.csv
 読み込むときは全セルを検査し、誤りがあればすべて表示して taiki.kvx を変更しません。
+--dry-run を付けると、変わるセルを一つずつ表示するだけで何も書き込みません。
+CSV に行のない武将はそのまま残ります。行のない武将を削除するときは --delete-missing を
+付けます。何も変わらないときは taiki.kvx を書き換えません。
+エディタでの改造をほかの人に渡すときは、保存したあとの taiki.kvx と taiki.kvx.bak の違いを
+CSV に書き出します。受け取った人は、それを自分の taiki.kvx に読み込みます。
+   korivan-table diff taiki.kvx.bak taiki.kvx -o 改造.csv
+   korivan-table import 改造.csv
+その番号の武将の名前が改造した人の taiki.kvx と違うときは読み込みません
+(--force を付けると読み込みます)。
 詳しくは korivan-table --help で表示されます。
 
 同梱のファイル

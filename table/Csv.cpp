@@ -97,6 +97,15 @@ qsizetype invalidCp932At(QByteArrayView bytes)
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
+        // Most of a roster's bytes are ASCII digits and commas: eight at a time where all are.
+        quint64 eight = 0;
+        if (size - i >= qsizetype(sizeof eight)) {
+            std::memcpy(&eight, bytes.data() + i, sizeof eight);
+            if ((eight & 0x8080808080808080) == 0) {
+                i += qsizetype(sizeof eight);
+                continue;
+            }
+        }
         const quint8 byte = quint8(bytes[i]);
         if (isCp932Single(byte)) {
             ++i;

@@ -2,7 +2,10 @@
 
 #include "platform/Cp932.h"
 #include "scenario/NameCodes.h"
+#include "scenario/RecordLayout.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <variant>
 
@@ -57,35 +60,38 @@ std::variant<qint32, QString> parseField(const Column &column, const QString &te
 
 constexpr qsizetype nameBytes = 6;
 
-// The three codes of a changed name part; or why the name cannot be stored as typed.
+// The three codes of a changed name part; or why the name cannot be stored as typed. The reason
+// shows the text read: a spreadsheet may have rewritten a cell the player never touched.
 std::variant<NameCodes, QString> parseName(const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return QStringLiteral("空白だけの名前は付けられません。");
+        return QStringLiteral("「%1」は空白だけです。空白だけの名前は付けられません。").arg(text);
     const NameCodes codes = nameCodesOf(text);
     // Stored only when the codes read back as exactly the text: a longer name would be cut.
     if (GFnc_ConvertNameStr(codes[0], codes[1], codes[2]) == text)
         return codes;
+    const QString unusable = QStringLiteral("「%1」には名前に使えない文字があります。").arg(text);
     qsizetype length = 0;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView character = QStringView(text).mid(i, width);
         const std::optional<QByteArray> encoded = Cp932::encode(character);
         if (!encoded || encoded->isEmpty())
-            return QStringLiteral("Shift_JIS（コードページ 932）にない文字「%1」があります。")
-                .arg(character);
+            return QStringLiteral(
+                "「%1」には Shift_JIS（コードページ 932）にない文字「%2」があります。")
+                .arg(text, character);
         if (encoded->contains('\0'))
-            return QStringLiteral("名前に使えない文字があります。");
+            return unusable;
         length += encoded->size();
         i += width;
     }
     if (length > nameBytes)
-        return QStringLiteral(
-            "長すぎます。Shift_JIS で %1 バイトあり、%2 バイト（全角 %3 文字）までです。")
-            .arg(length)
-            .arg(nameBytes)
-            .arg(nameBytes / 2);
-    return QStringLiteral("名前に使えない文字があります。");
+        return QStringLiteral("「%1」は長すぎます。Shift_JIS で %2 バイトあり、%3 バイト（全角 %4 "
+                              "文字）までです。")
+            // At once: the text may hold "%2" itself.
+            .arg(text, QString::number(length), QString::number(nameBytes),
+                QString::number(nameBytes / 2));
+    return unusable;
 }
 
 // The hidden bytes a cell gives; or why it gives none.
@@ -107,6 +113,62 @@ std::variant<QByteArray, QString> parseHidden(const QString &text)
             return QStringLiteral("%1 バイト目に、ほかの列で表すビットが立っています。").arg(k + 1);
     }
     return bytes;
+}
+
+// A field's value as the window shows it; a code that has no letter or item is written as its
+// number.
+QString fieldCell(const Column &column, qint32 value)
+{
+    if (value >= 0 && value < column.names.size())
+        return column.names.at(value);
+    return QString::number(value);
+}
+
+// The offsets of a name part's bytes in an officer's 70, in the order of its codes.
+constexpr std::array<quint8, 6> namePartOffsets(const NameCodeMembers &part)
+{
+    std::array<quint8, 6> offsets {};
+    std::size_t next = 0;
+    for (qint32 NameData::*code : part) {
+        const MemberPlace &place = placeOf(code);
+        for (qsizetype k = 0; k < place.width; ++k)
+            offsets[next++] = quint8(recordStart(FieldRecord::Name) + place.offset + k);
+    }
+    return offsets;
+}
+
+bool sameNamePart(const NameCodeMembers &part, const RecordBytes &a, const RecordBytes &b)
+{
+    static constexpr std::array<quint8, 6> surname = namePartOffsets(surnameCodes);
+    static constexpr std::array<quint8, 6> givenName = namePartOffsets(givenNameCodes);
+    for (const quint8 k : &part == &surnameCodes ? surname : givenName) {
+        if (a[k] != b[k])
+            return false;
+    }
+    return true;
+}
+
+// Whether two officers hold the same value in a column.
+bool sameValue(const Column &column, const RecordBytes &a, const RecordBytes &b)
+{
+    switch (column.kind) {
+    case ColumnKind::Scenario:
+    case ColumnKind::Number:
+        return true;
+    case ColumnKind::Surname:
+        return sameNamePart(surnameCodes, a, b);
+    case ColumnKind::GivenName:
+        return sameNamePart(givenNameCodes, a, b);
+    case ColumnKind::Field:
+        return fieldValueIn(column.field, a) == fieldValueIn(column.field, b);
+    case ColumnKind::Hidden:
+        for (const quint8 k : hiddenOffsets) {
+            if ((a[k] ^ b[k]) & ~shownBits[k])
+                return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 void applyHidden(OfficerDetail &officer, const QByteArray &hidden)
@@ -196,6 +258,102 @@ bool isHiddenText(QByteArrayView cell, const RecordBytes &bytes)
         digits += 2;
     }
     return true;
+}
+
+CsvRow exportHeader()
+{
+    CsvRow header;
+    for (const Column &column : columns())
+        header.append(column.caption);
+    return header;
+}
+
+QString officerCell(const Column &column, const OfficerDetail &officer)
+{
+    switch (column.kind) {
+    case ColumnKind::Scenario:
+    case ColumnKind::Number:
+        return {};
+    case ColumnKind::Surname:
+        return guardedCell(surnameText(officer.NameData));
+    case ColumnKind::GivenName:
+        return guardedCell(givenNameText(officer.NameData));
+    case ColumnKind::Field:
+        return fieldCell(column, fieldValue(column.field, recordsOf(officer)));
+    case ColumnKind::Hidden:
+        return hiddenText(bytesOf(officer));
+    }
+    return {};
+}
+
+QVarLengthArray<qsizetype, 8> differingColumns(const RecordBytes &a, const RecordBytes &b)
+{
+    constexpr std::size_t most = 128;
+    // For each byte of an officer, the columns whose values it holds bits of.
+    static const std::array<QVarLengthArray<quint8, 4>, recordBytes> holding = [] {
+        std::array<QVarLengthArray<quint8, 4>, recordBytes> of;
+        const QList<Column> &all = columns();
+        if (all.size() > qsizetype(most))
+            qFatal("more columns than differingColumns can tell apart");
+        for (qsizetype c = 0; c < all.size(); ++c) {
+            RecordBytes bits {};
+            const Column &column = all.at(c);
+            switch (column.kind) {
+            case ColumnKind::Scenario:
+            case ColumnKind::Number:
+                break;
+            case ColumnKind::Surname:
+            case ColumnKind::GivenName:
+                for (const quint8 k : namePartOffsets(
+                         column.kind == ColumnKind::Surname ? surnameCodes : givenNameCodes))
+                    bits[k] = 0xFF;
+                break;
+            case ColumnKind::Field: {
+                const FieldBits &field = column.field.bits;
+                const quint32 mask = quint32(field.mask) << field.shift;
+                bits[field.low] |= quint8(mask);
+                bits[field.high] |= quint8(mask >> 8);
+                break;
+            }
+            case ColumnKind::Hidden:
+                for (const quint8 k : hiddenOffsets)
+                    bits[k] = quint8(~shownBits[k]);
+                break;
+            }
+            for (std::size_t k = 0; k < bits.size(); ++k) {
+                if (bits[k] != 0)
+                    of[k].append(quint8(c));
+            }
+        }
+        return of;
+    }();
+    // The columns to look at, a bit each; compared eight bytes at a time, as most are the same.
+    std::array<quint64, most / 64> candidates {};
+    for (std::size_t k = 0; k < recordBytes; k += sizeof(quint64)) {
+        quint64 left = 0;
+        quint64 right = 0;
+        const std::size_t length = std::min<std::size_t>(sizeof(quint64), recordBytes - k);
+        std::memcpy(&left, a.data() + k, length);
+        std::memcpy(&right, b.data() + k, length);
+        if (left == right)
+            continue;
+        for (std::size_t byte = k; byte < k + length; ++byte) {
+            if (a[byte] != b[byte]) {
+                for (const quint8 c : holding[byte])
+                    candidates[c / 64] |= quint64(1) << (c % 64);
+            }
+        }
+    }
+    QVarLengthArray<qsizetype, 8> differing;
+    const QList<Column> &all = columns();
+    for (std::size_t word = 0; word < candidates.size(); ++word) {
+        for (quint64 bits = candidates[word]; bits != 0; bits &= bits - 1) {
+            const qsizetype c = qsizetype(64 * word) + std::countr_zero(bits);
+            if (!sameValue(all.at(c), a, b))
+                differing.append(c);
+        }
+    }
+    return differing;
 }
 
 const QList<Column> &columns()

@@ -20,6 +20,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <array>
 #include <optional>
@@ -73,9 +75,27 @@ struct Column
 // name before it, so that every caption names one column.
 const QList<Column> &columns();
 
+// The captions of columns(), the header that export writes.
+CsvRow exportHeader();
+
 // The fixed columns that place a row.
 inline constexpr qsizetype scenarioColumn = 0;
 inline constexpr qsizetype numberColumn = 1;
+
+// The two columns that only a patch holds, after the export's: the name of the officer that a row
+// changes, as it was where the patch was made. The import checks it against the officer at the
+// row's number, so that a patch never changes an officer of a reordered roster in another's place.
+inline constexpr QStringView previousSurnameCaption = u"変更前の姓";
+inline constexpr QStringView previousGivenNameCaption = u"変更前の名";
+
+// The cell export writes for an officer in a column of its own (any but シナリオ and 番号).
+QString officerCell(const Column &column, const OfficerDetail &officer);
+
+// The indexes in columns() of those in which two officers hold different values (a field's
+// number or code, a name part's codes, the hidden bits), in increasing order; the columns that
+// place a row hold none. Found from the bytes that differ: an edited officer differs in one or
+// two of its 70.
+QVarLengthArray<qsizetype, 8> differingColumns(const RecordBytes &a, const RecordBytes &b);
 
 // What a cell holds once a spreadsheet's additions are taken away: the apostrophe that keeps a
 // cell as text, and for anything but a name the spaces around it and full-width forms of digits

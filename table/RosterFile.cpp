@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // The whole file, or why it cannot be read.
@@ -36,18 +38,39 @@ QString csvRefusal(const QString &path, const CsvError &failure)
     return QStringLiteral("%1: %2").arg(shown, failure.reason);
 }
 
+// The bytes of a text's first line, where a file of another separator shows it: a quoted
+// caption followed by ";" cannot be split at commas. A header is far shorter than the bound.
+QByteArray firstLine(const CsvText &text)
+{
+    constexpr qsizetype bound = 64 * 1024;
+    const QByteArrayView rest = QByteArrayView(text.text).sliced(text.from);
+    const qsizetype end = rest.first(std::min(rest.size(), bound)).indexOf('\n');
+    return rest.first(end < 0 ? std::min(rest.size(), bound) : end).toByteArray();
+}
+
 } // namespace
 
 std::variant<RosterImport, QString> importRosterFile(
-    const QString &csvPath, const QString &archivePath)
+    const QString &csvPath, const QString &archivePath, const ImportOptions &options)
 {
     std::variant<QByteArray, QString> bytes = readFile(csvPath);
     if (QString *failure = std::get_if<QString>(&bytes))
         return std::move(*failure);
-    const std::variant<CsvTable, CsvError> table = readCsv(std::get<QByteArray>(bytes));
-    if (const CsvError *failure = std::get_if<CsvError>(&table))
+    std::variant<CsvText, CsvError> text = decodeCsvText(std::get<QByteArray>(bytes));
+    if (const CsvError *failure = std::get_if<CsvError>(&text))
         return csvRefusal(csvPath, *failure);
+    CsvText &decoded = std::get<CsvText>(text);
+    const QByteArray header = firstLine(decoded);
+    const std::variant<CsvTable, CsvError> table = parseCsv(std::move(decoded.text), decoded.from);
+    if (const CsvError *failure = std::get_if<CsvError>(&table)) {
+        QString refusal = csvRefusal(csvPath, *failure);
+        if (failure->line == 1) {
+            if (const std::optional<QString> hint = separatorHint(csvCellText(header).trimmed()))
+                refusal += u'\n' + *hint;
+        }
+        return refusal;
+    }
     if (std::optional<QString> failure = loadArchive(archivePath))
         return std::move(*failure);
-    return importRoster(std::get<CsvTable>(table), GVar_Scenario);
+    return importRoster(std::get<CsvTable>(table), GVar_Scenario, options);
 }

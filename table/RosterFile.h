@@ -15,4 +15,4 @@
 // The roster the file makes (whose faults, if any, still have to be told), or why nothing could
 // be read: a sentence for the player naming the file or the archive.
 std::variant<RosterImport, QString> importRosterFile(
-    const QString &csvPath, const QString &archivePath);
+    const QString &csvPath, const QString &archivePath, const ImportOptions &options);

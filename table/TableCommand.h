@@ -19,6 +19,7 @@ public:
 // itself is wrong.
 enum TableExit : int { ExitSuccess = 0, ExitRefused = 1, ExitUsage = 2 };
 
-// Runs "export [--scenario N] [-o FILE] [ARCHIVE]" or "import FILE [ARCHIVE]". arguments start
+// Runs "export [--scenario N] [-o FILE] [ARCHIVE]", "import [--dry-run] [--delete-missing]
+// [--force] FILE [ARCHIVE]" or "diff OLD NEW [-o FILE]". arguments start
 // with the program's name; ARCHIVE defaults to taiki.kvx in the program's folder.
 int runTableCommand(const QStringList &arguments, TableOutput &output);

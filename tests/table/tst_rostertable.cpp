@@ -1,6 +1,10 @@
 #include "platform/Cp932.h"
+#include "roster/NameText.h"
+#include "roster/RegisterDelete.h"
 #include "scenario/OfficerBlock.h"
 #include "table/Csv.h"
+#include "table/RosterChanges.h"
+#include "table/RosterDiff.h"
 #include "table/RosterTable.h"
 
 #include <QRandomGenerator>
@@ -119,6 +123,17 @@ QList<ScenarioData> sixScenarios()
     return scenarios;
 }
 
+// The plain scenarios with the officers told apart by surname: 甲一郎, 乙一郎 and 丙一郎.
+QList<ScenarioData> namedScenarios()
+{
+    QList<ScenarioData> scenarios = plainScenarios();
+    for (ScenarioData &scenario : scenarios) {
+        for (qsizetype i = 0; i < scenario.NameData.size(); ++i)
+            storeSurname(scenario.NameData[i], QString(u"甲乙丙"[i]));
+    }
+    return scenarios;
+}
+
 qsizetype columnOf(const Rows &rows, const QString &caption)
 {
     const qsizetype column = rows.front().indexOf(caption);
@@ -127,12 +142,13 @@ qsizetype columnOf(const Rows &rows, const QString &caption)
     return column;
 }
 
-RosterImport importText(const QByteArray &csv, const QList<ScenarioData> &scenarios)
+RosterImport importText(
+    const QByteArray &csv, const QList<ScenarioData> &scenarios, const ImportOptions &options = {})
 {
     const auto read = readCsv(csv);
     if (const CsvError *failure = std::get_if<CsvError>(&read))
         qFatal("unreadable: %s", qPrintable(failure->reason));
-    return importRoster(std::get<CsvTable>(read), scenarios);
+    return importRoster(std::get<CsvTable>(read), scenarios, options);
 }
 
 QString faultText(const Faults &faults)
@@ -196,13 +212,23 @@ private slots:
     void changedCellsAreStored_data();
     void changedCellsAreStored();
     void changeKeepsOtherBits();
-    void rowsReorderAddRemove();
+    void rowsArePlaced_data();
+    void rowsArePlaced();
     void faultsAreAllReported_data();
     void faultsAreAllReported();
     void manyFaultsAtOnceChangeNothing();
     void tooManyOfficers();
     void recognisedCellsAsWhenEveryCellIsRead_data();
     void recognisedCellsAsWhenEveryCellIsRead();
+    void unreadableHeaderGetsOneHint_data();
+    void unreadableHeaderGetsOneHint();
+    void changesAreCounted_data();
+    void changesAreCounted();
+    void diffMakesThePatch_data();
+    void diffMakesThePatch();
+    void diffRefusesFewerOfficers();
+    void patchChecksTheNames_data();
+    void patchChecksTheNames();
 };
 
 void TestRosterTable::exportShowsWhatTheWindowShows_data()
@@ -373,6 +399,9 @@ void TestRosterTable::changedCellsAreStored_data()
     QTest::newRow("four-character surname with fixed codes")
         << u"姓"_qs << u"雪柳堂筒"_qs << u"雪柳堂筒"_qs;
     QTest::newRow("formula-like name after an apostrophe") << u"名"_qs << u"'-ab"_qs << u"'-ab"_qs;
+    // As the window renames: stored as typed, not trimmed.
+    QTest::newRow("name with spaces around it") << u"名"_qs << u" 茂 "_qs << u" 茂 "_qs;
+    QTest::newRow("name after a full-width space") << u"姓"_qs << u"\u3000森"_qs << u"\u3000森"_qs;
     QTest::newRow("hidden bytes") << u"非表示データ"_qs << u"x:000000000000400000ff00"_qs
                                   << u"x:000000000000400000FF00"_qs;
 }
@@ -415,56 +444,93 @@ void TestRosterTable::changeKeepsOtherBits()
     QVERIFY(changed == expected);
 }
 
-void TestRosterTable::rowsReorderAddRemove()
+void TestRosterTable::rowsArePlaced_data()
 {
+    // The rows of scenario 3, which holds five officers, by number; 0 for an added officer.
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<bool>("deleteMissing");
+    // Its officers afterwards by their number before; 0 for an added one.
+    QTest::addColumn<QList<int>>("expected");
+
+    using Numbers = QList<int>;
+    QTest::newRow("one row changes one officer") << Numbers {4} << false << Numbers {1, 2, 3, 4, 5};
+    QTest::newRow("a part in another order keeps the order")
+        << Numbers {4, 2} << false << Numbers {1, 2, 3, 4, 5};
+    QTest::newRow("the whole in another order takes it")
+        << Numbers {5, 4, 3, 2, 1} << false << Numbers {5, 4, 3, 2, 1};
+    QTest::newRow("added to a part: at the end")
+        << Numbers {3, 0, 1} << false << Numbers {1, 2, 3, 4, 5, 0};
+    QTest::newRow("added to the whole: in its place")
+        << Numbers {2, 1, 0, 3, 4, 5} << false << Numbers {2, 1, 0, 3, 4, 5};
+    QTest::newRow("added ones in the file's order")
+        << Numbers {0, 5, 0} << false << Numbers {1, 2, 3, 4, 5, 0, 0};
+    QTest::newRow("only added ones") << Numbers {0} << false << Numbers {1, 2, 3, 4, 5, 0};
+    QTest::newRow("deleting the missing ones, in the file's order")
+        << Numbers {5, 3, 1} << true << Numbers {5, 3, 1};
+    QTest::newRow("deleting the missing ones, with an added one")
+        << Numbers {0, 2} << true << Numbers {0, 2};
+    QTest::newRow("deleting when the whole is named deletes none")
+        << Numbers {1, 3, 2, 4, 5} << true << Numbers {1, 3, 2, 4, 5};
+}
+
+// Rows that fill only シナリオ and 番号 leave their officers as they are; the first also moves the
+// year. Added rows name the officer they add: 一, 二 and so on.
+void TestRosterTable::rowsArePlaced()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(bool, deleteMissing);
+    QFETCH(QList<int>, expected);
     const QList<ScenarioData> scenarios = sixScenarios();
-    const Rows all = exportRoster(scenarios);
-    const Rows third = exportRoster(scenarios, 2);
-    const Rows fifth = exportRoster(scenarios, 4);
-    const Rows sixth = exportRoster(scenarios, 5);
-
-    // Scenario 3 reversed without its first officer, and a row added with only a name and a
-    // year; scenario 5 as it was; scenario 6 without its last officer; the others not in the
-    // file.
-    Rows rows {all.front()};
-    for (qsizetype r = third.size() - 1; r >= 2; --r)
-        rows.append(third.at(r));
-    CsvRow added(all.front().size());
-    added[columnOf(all, u"シナリオ"_qs)] = u"3"_qs;
-    added[columnOf(all, u"姓"_qs)] = u"森"_qs;
-    added[columnOf(all, u"名"_qs)] = u"一"_qs;
-    added[columnOf(all, u"登場年"_qs)] = u"1600"_qs;
-    rows.append(added);
-    rows.append(fifth.mid(1));
-    rows.append(sixth.mid(1, sixth.size() - 2));
-
-    const RosterImport imported = importRoster(CsvTable(rows), scenarios);
+    const ScenarioData &stored = scenarios.at(2);
+    QCOMPARE(stored.NameData.size(), 5);
+    const CsvRow header = exportRoster(scenarios).front();
+    const QStringList addedNames {u"一"_qs, u"二"_qs};
+    Rows rows {header};
+    qsizetype added = 0;
+    for (const int number : numbers) {
+        CsvRow row(header.size());
+        row[0] = u"3"_qs;
+        if (number > 0) {
+            row[1] = QString::number(number);
+        } else {
+            row[columnOf(rows, u"姓"_qs)] = u"森"_qs;
+            row[columnOf(rows, u"名"_qs)] = addedNames.at(added++);
+        }
+        if (rows.size() == 1)
+            row[columnOf(rows, u"登場年"_qs)] = u"1600"_qs;
+        rows.append(row);
+    }
+    const RosterImport imported = importRoster(CsvTable(rows), scenarios, {deleteMissing, false});
     QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
-    QCOMPARE(imported.importedScenarios, (QList<qsizetype> {2, 4, 5}));
-    for (const qsizetype s : {0, 1, 3})
+    QCOMPARE(imported.importedScenarios, (QList<qsizetype> {2}));
+    for (const qsizetype s : {0, 1, 3, 4, 5})
         QVERIFY(imported.scenarios.at(s) == scenarios.at(s));
-    QVERIFY(imported.scenarios.at(4) == scenarios.at(4));
-    const ScenarioData &shortened = imported.scenarios.at(5);
-    const qsizetype kept = scenarios.at(5).NameData.size() - 1;
-    QCOMPARE(shortened.NameData.size(), kept);
-    QCOMPARE(shortened.AppData.size(), kept);
-    QCOMPARE(shortened.PrsData.size(), kept);
-    for (qsizetype i = 0; i < kept; ++i)
-        QVERIFY(officerAt(shortened, i) == officerAt(scenarios.at(5), i));
 
-    const ScenarioData &rebuilt = imported.scenarios.at(2);
-    const qsizetype officers = scenarios.at(2).NameData.size();
-    QCOMPARE(rebuilt.NameData.size(), officers);
-    for (qsizetype i = 0; i + 1 < officers; ++i)
-        QVERIFY(officerAt(rebuilt, i) == officerAt(scenarios.at(2), officers - 1 - i));
-
-    // The added officer has a registered officer's hidden bytes and values besides those given.
-    OfficerDetail expected;
-    expected.PrsData.Yobi1 = expected.PrsData.Yobi2 = expected.PrsData.Yobi3 = 0xFFFF;
-    expected.AppData.Toujounen = 1600 - 1454;
-    expected.NameData.Sei1 = 0x9058; // 森
-    expected.NameData.Mei1 = 0x88EA; // 一
-    QVERIFY(officerAt(rebuilt, officers - 1) == expected);
+    // What each row gives, and at which row of the file it stands.
+    QList<OfficerDetail> given;
+    added = 0;
+    for (const int number : numbers) {
+        OfficerDetail officer = number > 0 ? officerAt(stored, number - 1) : newOfficer();
+        if (number == 0) {
+            storeSurname(officer.NameData, u"森"_qs);
+            storeGivenName(officer.NameData, addedNames.at(added++));
+        }
+        if (given.isEmpty())
+            officer.AppData.Toujounen = 1600 - 1454;
+        given.append(officer);
+    }
+    QList<OfficerDetail> officers;
+    QList<Placement> placements;
+    qsizetype nextAdded = 0;
+    for (const int number : expected) {
+        qsizetype r = numbers.indexOf(number, number == 0 ? nextAdded : 0);
+        if (number == 0)
+            nextAdded = r + 1;
+        officers.append(r >= 0 ? given.at(r) : officerAt(stored, number - 1));
+        placements.append({number - 1, r >= 0 ? r + 2 : 0});
+    }
+    QCOMPARE(imported.placements.at(2), placements);
+    QVERIFY(imported.scenarios.at(2) == scenarioOf(officers));
 }
 
 void TestRosterTable::faultsAreAllReported_data()
@@ -494,23 +560,27 @@ void TestRosterTable::faultsAreAllReported_data()
         << u"職業"_qs << u"商人"_qs
         << u"「なし」、「忍者」、「茶人」、「剣豪」、「僧侶」 のどれかにしてください: 「商人」"_qs;
     QTest::newRow("flag of 2") << u"暗殺"_qs << u"2"_qs << u"0 か 1 にしてください: 「2」"_qs;
+    // A name's fault shows the text read, as a number's does: a spreadsheet may have rewritten it.
     QTest::newRow("name of four double-byte characters")
         << u"姓"_qs << u"山田川村"_qs
-        << u"長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 文字）までです。"_qs;
+        << u"「山田川村」は長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 文字）までです。"_qs;
     QTest::newRow("name of seven half-width characters")
         << u"名"_qs << u"ｱｲｳｴｵｶｷ"_qs
-        << u"長すぎます。Shift_JIS で 7 バイトあり、6 バイト（全角 3 文字）までです。"_qs;
+        << u"「ｱｲｳｴｵｶｷ」は長すぎます。Shift_JIS で 7 バイトあり、6 バイト（全角 3 文字）までです。"_qs;
     QTest::newRow("two and a half characters would be cut")
         << u"名"_qs << u"山田a川"_qs
-        << u"長すぎます。Shift_JIS で 7 バイトあり、6 バイト（全角 3 文字）までです。"_qs;
+        << u"「山田a川」は長すぎます。Shift_JIS で 7 バイトあり、6 バイト（全角 3 文字）までです。"_qs;
+    QTest::newRow("a name holding a placeholder")
+        << u"名"_qs << u"%2%3%4%1"_qs
+        << u"「%2%3%4%1」は長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 文字）までです。"_qs;
     QTest::newRow("character outside code page 932")
         << u"名"_qs << u"山\u00E9"_qs
-        << u"Shift_JIS（コードページ 932）にない文字「\u00E9」があります。"_qs;
+        << u"「山\u00E9」には Shift_JIS（コードページ 932）にない文字「\u00E9」があります。"_qs;
     QTest::newRow("emoji")
         << u"姓"_qs << u"\U0001F600"_qs
-        << u"Shift_JIS（コードページ 932）にない文字「\U0001F600」があります。"_qs;
+        << u"「\U0001F600」には Shift_JIS（コードページ 932）にない文字「\U0001F600」があります。"_qs;
     QTest::newRow("blank name") << u"姓"_qs << u"\u3000"_qs
-                                << u"空白だけの名前は付けられません。"_qs;
+                                << u"「\u3000」は空白だけです。空白だけの名前は付けられません。"_qs;
     QTest::newRow("hidden bytes too short")
         << u"非表示データ"_qs << u"x:00"_qs << u"「x:」と 16 進数 22 桁にしてください。"_qs;
     QTest::newRow("hidden bytes without prefix")
@@ -529,6 +599,17 @@ void TestRosterTable::faultsAreAllReported_data()
         << u"シナリオ"_qs << u""_qs << u"1 から 6 までのシナリオの番号にしてください: 「」"_qs;
     QTest::newRow("officer number not a number")
         << u"番号"_qs << u"一"_qs << u"武将の番号にしてください（新しい武将は空欄）: 「一」"_qs;
+    // Row 4 is the third officer of scenario 1, which has three.
+    const QString beyond
+        = u"シナリオ1 の武将は 3 人です。1 から 3 までの番号にしてください（新しい武将は空欄）: "_qs;
+    QTest::newRow("officer number past the scenario")
+        << u"番号"_qs << u"4"_qs << beyond + u"「4」"_qs;
+    QTest::newRow("officer number far past the scenario")
+        << u"番号"_qs << u"1000000001"_qs << beyond + u"「1000000001」"_qs;
+    QTest::newRow("officer number 0") << u"番号"_qs << u"0"_qs << beyond + u"「0」"_qs;
+    QTest::newRow("officer number below 0") << u"番号"_qs << u"-2"_qs << beyond + u"「-2」"_qs;
+    QTest::newRow("officer number given twice")
+        << u"番号"_qs << u"１"_qs << u"シナリオ1 の番号 1 の武将は 2 行目にもあります。"_qs;
 }
 
 void TestRosterTable::faultsAreAllReported()
@@ -561,7 +642,7 @@ void TestRosterTable::manyFaultsAtOnceChangeNothing()
         {1, u"忠義"_qs, u"この見出しの列はありません。"_qs},
         {1, u"兵態"_qs, u"同じ見出しの列が二つあります。"_qs},
         {3, u"名"_qs,
-            u"長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 文字）までです。"_qs},
+            u"「山田川村」は長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 文字）までです。"_qs},
         {3, u"政才"_qs, u"1 から 110 までの数にしてください: 200"_qs},
         {6, u"兵態"_qs,
             u"「足軽」、「騎馬」、「鉄砲」、「騎鉄」 のどれかにしてください: 「弓」"_qs},
@@ -593,12 +674,21 @@ void TestRosterTable::tooManyOfficers()
     moved[columnOf(rows, u"シナリオ"_qs)] = u"1"_qs;
     moved[columnOf(rows, u"番号"_qs)] = QString();
     rows.insert(5, moved);
-    QCOMPARE(importRoster(CsvTable(rows), scenarios).faults,
-        (Faults {
-            {1001, u"シナリオ"_qs, u"シナリオ1 の武将が 1000 人で、999 人を超えています。"_qs}}));
+    const Faults overfull {
+        {1001, u"シナリオ"_qs, u"シナリオ1 の武将が 1000 人で、999 人を超えています。"_qs}};
+    QCOMPARE(importRoster(CsvTable(rows), scenarios).faults, overfull);
+
+    // A file of a few rows keeps the officers it does not name, and they count.
+    const Rows few {rows.front(), rows.at(3), moved, rows.at(7)};
+    QCOMPARE(importRoster(CsvTable(few), scenarios).faults,
+        (Faults {{3, overfull.front().column, overfull.front().reason}}));
+    const RosterImport deleting = importRoster(CsvTable(few), scenarios, {true, false});
+    QVERIFY2(deleting.faults.isEmpty(), qPrintable(faultText(deleting.faults)));
+    QCOMPARE(deleting.scenarios.front().NameData.size(), 3);
 }
 
 using Edit = std::function<QByteArray(Rows)>;
+using RowsEdit = std::function<void(Rows &)>;
 
 // Rows as the export wrote them, changed before writing.
 Edit editRows(const std::function<void(Rows &)> &change)
@@ -639,6 +729,13 @@ void TestRosterTable::recognisedCellsAsWhenEveryCellIsRead_data()
     QTest::newRow("a row moved to another scenario") << plain << set(2, u"シナリオ"_qs, u"6"_qs);
     QTest::newRow("a new officer") << plain << set(3, u"番号"_qs, QString());
     QTest::newRow("a number past the roster") << plain << set(3, u"番号"_qs, u"40"_qs);
+    QTest::newRow("a number given twice") << plain << set(3, u"番号"_qs, u"1"_qs);
+    QTest::newRow("a patch's names, one of another officer") << plain << editRows([](Rows &rows) {
+        rows[0] << u"変更前の姓"_qs << u"変更前の名"_qs;
+        rows[1] << u"山田"_qs << u"一郎"_qs;
+        rows[2] << u"山田"_qs << u"次郎"_qs;
+        rows[3] << QString() << u"一郎"_qs;
+    });
     QTest::newRow("rows removed") << plain << editRows([](Rows &rows) { rows.remove(1, 4); });
     QTest::newRow("too many officers") << plain << editRows([](Rows &rows) {
         const CsvRow row = rows[1];
@@ -731,14 +828,326 @@ void TestRosterTable::recognisedCellsAsWhenEveryCellIsRead()
     const auto read = readCsv(edit(exportRoster(scenarios)));
     QVERIFY(std::holds_alternative<CsvTable>(read));
     const CsvTable &table = std::get<CsvTable>(read);
-    const RosterImport recognised = importRoster(table, scenarios);
-    const RosterImport everyCell = importRosterCellByCell(table, scenarios);
-    QCOMPARE(everyCell.faults, recognised.faults);
-    QCOMPARE(everyCell.importedScenarios, recognised.importedScenarios);
-    QVERIFY(everyCell.scenarios == recognised.scenarios);
-    if (roster == u"odd name" && recognised.faults.isEmpty()) {
-        QCOMPARE(recognised.scenarios[0].NameData[0].Sei1, 0x8540);
-        QCOMPARE(recognised.scenarios[0].AppData[0].Toujounen, quint8(1501 - 1454));
+    for (const ImportOptions options : {ImportOptions {}, ImportOptions {true, true}}) {
+        const RosterImport recognised = importRoster(table, scenarios, options);
+        const RosterImport everyCell = importRosterCellByCell(table, scenarios, options);
+        QCOMPARE(everyCell.faults, recognised.faults);
+        QCOMPARE(everyCell.importedScenarios, recognised.importedScenarios);
+        QCOMPARE(everyCell.placements, recognised.placements);
+        QVERIFY(everyCell.scenarios == recognised.scenarios);
+        if (roster == u"odd name" && recognised.faults.isEmpty()) {
+            QCOMPARE(recognised.scenarios[0].NameData[0].Sei1, 0x8540);
+            QCOMPARE(recognised.scenarios[0].AppData[0].Toujounen, quint8(1501 - 1454));
+        }
+    }
+}
+
+void TestRosterTable::unreadableHeaderGetsOneHint_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("hint");
+
+    const Rows rows = exportRoster(plainScenarios());
+    const auto joined = [&](const QString &separator) {
+        return (rows.at(0).join(separator) + u"\r\n"_qs + rows.at(1).join(separator)).toUtf8();
+    };
+    const QString unreadable = u"見出しの行から列を読み取れません。"_qs;
+    const QString advice = u"表計算ソフトで「CSV」形式、区切り文字はカンマ「,」、文字コードは "
+                           "UTF-8 か Shift_JIS を選んで保存し直してください。"_qs;
+    const QString semicolon
+        = unreadable + u"区切り文字にセミコロン「;」が使われているようです。"_qs + advice;
+    const QString otherwise = unreadable + u"区切り文字か文字コードが違うようです。"_qs + advice;
+    QTest::newRow("semicolons") << joined(u";"_qs) << semicolon;
+    QTest::newRow("semicolons in code page 932") << asCp932(joined(u";"_qs)) << semicolon;
+    QTest::newRow("tabs") << joined(u"\t"_qs)
+                          << unreadable + u"区切り文字にタブが使われているようです。"_qs + advice;
+    // UTF-8 read as code page 932 by a spreadsheet, then saved as UTF-8: commas survive.
+    QTest::newRow("another character set")
+        << Cp932::decode(writeCsv(rows.first(2)).sliced(3)).toUtf8() << otherwise;
+    QTest::newRow("a single caption, ours") << QByteArray("シナリオ\r\n1\r\n") << otherwise;
+    QTest::newRow("a single caption, one semicolon")
+        << QByteArray("シナリオ;メモ\r\n1;a\r\n") << otherwise;
+}
+
+// A header that names no column, or is one cell, gets one hint instead of a fault per caption.
+void TestRosterTable::unreadableHeaderGetsOneHint()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, hint);
+    const RosterImport imported = importText(csv, plainScenarios());
+    QCOMPARE(imported.faults, (Faults {{1, QString(), hint}}));
+}
+
+void TestRosterTable::changesAreCounted_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<bool>("deleteMissing");
+    QTest::addColumn<QStringList>("summary");
+    QTest::addColumn<QStringList>("lines");
+
+    // Row r + 1 of the file is officer (r - 1) % 3 + 1 of scenario (r - 1) / 3 + 1.
+    const auto set = [](Rows &rows, qsizetype row, const QString &caption, const QString &value) {
+        rows[row][columnOf(rows, caption)] = value;
+    };
+    QTest::newRow("as exported") << editRows([](Rows &) {}) << false << QStringList()
+                                 << QStringList();
+    QTest::newRow("the same values written otherwise") << editRows([=](Rows &rows) {
+        set(rows, 1, u"政才"_qs, u"８０"_qs);
+        set(rows, 2, u"登場年"_qs, u"'1500"_qs);
+        set(rows, 3, u"政適"_qs, u" a"_qs);
+        set(rows, 4, u"姓"_qs, u"'甲"_qs);
+    }) << true << QStringList() << QStringList();
+    QTest::newRow("cells of two officers")
+        << editRows([=](Rows &rows) {
+               set(rows, 1, u"政才"_qs, u"99"_qs);
+               set(rows, 1, u"登場年"_qs, u"1501"_qs);
+               set(rows, 5, u"名"_qs, u"次郎"_qs);
+               set(rows, 5, u"非表示データ"_qs, u"x:0000FFFF0000C00F805AA5"_qs);
+           })
+        << false
+        << QStringList {u"シナリオ1: 1 人の 2 か所を変更、0 人を追加、0 人を削除"_qs,
+               u"シナリオ2: 1 人の 2 か所を変更、0 人を追加、0 人を削除"_qs}
+        << QStringList {u"2 行目「登場年」: 1500 → 1501"_qs, u"2 行目「政才」: 80 → 99"_qs,
+               u"6 行目「名」: 一郎 → 次郎"_qs,
+               u"6 行目「非表示データ」: x:3412FFFF0000C00F805AA5 → x:0000FFFF0000C00F805AA5"_qs};
+    QTest::newRow("a part with an added officer")
+        << editRows([](Rows &rows) {
+               CsvRow added(rows.front().size());
+               added[0] = u"1"_qs;
+               added[columnOf(rows, u"姓"_qs)] = u"森"_qs;
+               added[columnOf(rows, u"名"_qs)] = u"一"_qs;
+               rows = Rows {rows.front(), rows.at(2), added};
+           })
+        << false << QStringList {u"シナリオ1: 0 人の 0 か所を変更、1 人を追加、0 人を削除"_qs}
+        << QStringList {u"3 行目: シナリオ1 の番号 4 に「森一」を追加"_qs};
+    QTest::newRow("the whole in another order")
+        << editRows([](Rows &rows) { rows.swapItemsAt(4, 5); }) << false
+        << QStringList {u"シナリオ2: 0 人の 0 か所を変更、0 人を追加、0 人を削除、並び順を変更"_qs}
+        << QStringList();
+    QTest::newRow("an added officer before others")
+        << editRows([](Rows &rows) {
+               CsvRow added(rows.front().size());
+               added[0] = u"3"_qs;
+               rows.insert(7, added);
+           })
+        << false
+        << QStringList {u"シナリオ3: 0 人の 0 か所を変更、1 人を追加、0 人を削除、並び順を変更"_qs}
+        << QStringList {u"8 行目: シナリオ3 の番号 1 に「新規武将」を追加"_qs};
+    QTest::newRow("deleting the missing ones")
+        << editRows([=](Rows &rows) {
+               set(rows, 4, u"政才"_qs, u"99"_qs);
+               rows = Rows {rows.front(), rows.at(3), rows.at(4)};
+           })
+        << true
+        << QStringList {u"シナリオ1: 0 人の 0 か所を変更、0 人を追加、2 人を削除"_qs,
+               u"シナリオ2: 1 人の 1 か所を変更、0 人を追加、2 人を削除"_qs}
+        << QStringList {u"シナリオ1 の番号 1「甲一郎」を削除"_qs,
+               u"シナリオ1 の番号 2「乙一郎」を削除"_qs, u"3 行目「政才」: 80 → 99"_qs,
+               u"シナリオ2 の番号 2「乙一郎」を削除"_qs, u"シナリオ2 の番号 3「丙一郎」を削除"_qs};
+}
+
+// What an import changes, counted per scenario by stored values, and listed cell by cell.
+void TestRosterTable::changesAreCounted()
+{
+    QFETCH(Edit, edit);
+    QFETCH(bool, deleteMissing);
+    QFETCH(QStringList, summary);
+    QFETCH(QStringList, lines);
+    const QList<ScenarioData> scenarios = namedScenarios();
+    const RosterImport imported
+        = importText(edit(exportRoster(scenarios)), scenarios, {deleteMissing, false});
+    QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
+    const RosterChanges changes = rosterChanges(scenarios, imported, true);
+    QStringList summaries;
+    for (const ScenarioChanges &scenario : changes.scenarios)
+        summaries.append(scenario.summary());
+    QCOMPARE(summaries, summary);
+    QCOMPARE(changes.lines, lines);
+    // Counting alone lists nothing.
+    QVERIFY(rosterChanges(scenarios, imported, false).lines.isEmpty());
+}
+
+using ScenariosEdit = std::function<void(QList<ScenarioData> &)>;
+
+// A patch's row: シナリオ and 番号, the cells given, and the officer's name before.
+CsvRow patchRow(const QString &scenario, const QString &number,
+    const QList<std::pair<QString, QString>> &cells, const QString &surname = u"乙"_qs,
+    const QString &givenName = u"一郎"_qs)
+{
+    const CsvRow header = patchHeader();
+    CsvRow row(header.size());
+    row[0] = scenario;
+    row[1] = number;
+    for (const auto &[caption, value] : cells)
+        row[header.indexOf(caption)] = value;
+    row[header.size() - 2] = surname;
+    row[header.size() - 1] = givenName;
+    return row;
+}
+
+void TestRosterTable::diffMakesThePatch_data()
+{
+    QTest::addColumn<ScenariosEdit>("edit");
+    QTest::addColumn<Rows>("expected"); // the patch's rows after its header
+
+    QTest::newRow("no difference") << ScenariosEdit([](QList<ScenarioData> &) {}) << Rows();
+    QTest::newRow("the cells that differ")
+        << ScenariosEdit([](QList<ScenarioData> &scenarios) {
+               scenarios[0].PrsData[1].Seisai = 99;
+               scenarios[0].AppData[1].Toujounen = 1501 - 1454;
+               scenarios[4].NameData[1].Seibetsu = 1;
+           })
+        << Rows {patchRow(u"1"_qs, u"2"_qs, {{u"登場年"_qs, u"1501"_qs}, {u"政才"_qs, u"99"_qs}}),
+               patchRow(u"5"_qs, u"2"_qs, {{u"性別"_qs, u"女"_qs}})};
+    QTest::newRow("a name, a flag and the hidden bytes")
+        << ScenariosEdit([](QList<ScenarioData> &scenarios) {
+               storeGivenName(scenarios[2].NameData[2], u"=三"_qs);
+               scenarios[2].PrsData[2].Kaiken ^= 0x01;
+               scenarios[2].PrsData[2].Yobi1 = 0x1111;
+           })
+        << Rows {patchRow(u"3"_qs, u"3"_qs,
+               {{u"名"_qs, u"'=三"_qs}, {u"？"_qs, u"1"_qs},
+                   {u"非表示データ"_qs, u"x:1111FFFF0000C00F805AA5"_qs}},
+               u"丙"_qs)};
+    // An officer after the last is a row without a number, every cell filled.
+    QTest::newRow("added officers") << ScenariosEdit([](QList<ScenarioData> &scenarios) {
+        for (const QString &name : {u"一"_qs, u"二"_qs}) {
+            OfficerDetail officer = newOfficer();
+            storeSurname(officer.NameData, u"森"_qs);
+            storeGivenName(officer.NameData, name);
+            officer.PrsData.Seisai = 50;
+            scenarios[1].AppData.append(officer.AppData);
+            scenarios[1].PrsData.append(officer.PrsData);
+            scenarios[1].NameData.append(officer.NameData);
+        }
+    }) <<
+        [] {
+            Rows rows;
+            for (const QString &name : {u"一"_qs, u"二"_qs}) {
+                OfficerDetail officer = newOfficer();
+                storeSurname(officer.NameData, u"森"_qs);
+                storeGivenName(officer.NameData, name);
+                officer.PrsData.Seisai = 50;
+                CsvRow row = exportRoster({scenarioOf({officer})}).at(1);
+                row << QString() << QString();
+                row[0] = u"2"_qs;
+                row[1] = QString();
+                rows.append(row);
+            }
+            return rows;
+        }();
+    // A move makes every officer between the two places differ.
+    QTest::newRow("an officer moved")
+        << ScenariosEdit([](QList<ScenarioData> &scenarios) {
+               ScenarioData &scenario = scenarios[5];
+               scenario.AppData.move(0, 2);
+               scenario.PrsData.move(0, 2);
+               scenario.NameData.move(0, 2);
+           })
+        << Rows {patchRow(u"6"_qs, u"1"_qs, {{u"姓"_qs, u"乙"_qs}}, u"甲"_qs),
+               patchRow(u"6"_qs, u"2"_qs, {{u"姓"_qs, u"丙"_qs}}, u"乙"_qs),
+               patchRow(u"6"_qs, u"3"_qs, {{u"姓"_qs, u"甲"_qs}}, u"丙"_qs)};
+}
+
+// The patch from one roster to another holds what differs, and imported into the first it gives
+// the second byte for byte.
+void TestRosterTable::diffMakesThePatch()
+{
+    QFETCH(ScenariosEdit, edit);
+    QFETCH(Rows, expected);
+    const QList<ScenarioData> before = namedScenarios();
+    QList<ScenarioData> after = before;
+    edit(after);
+    const RosterDiff diff = diffRosters(before, after);
+    QVERIFY(diff.shorter.isEmpty());
+    QCOMPARE(diff.rows.front(), patchHeader());
+    QCOMPARE(diff.rows.front().mid(0, diff.rows.front().size() - 2), exportRoster(before).front());
+    QCOMPARE(diff.rows.mid(1), expected);
+
+    const RosterImport imported = importText(writeCsv(diff.rows), before);
+    QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
+    QVERIFY(imported.scenarios == after);
+}
+
+void TestRosterTable::diffRefusesFewerOfficers()
+{
+    const QList<ScenarioData> before = namedScenarios();
+    QList<ScenarioData> after = before;
+    for (const qsizetype s : {1, 4}) {
+        after[s].AppData.removeLast();
+        after[s].PrsData.removeLast();
+        after[s].NameData.removeLast();
+    }
+    after[0].PrsData[0].Seisai = 99;
+    const RosterDiff diff = diffRosters(before, after);
+    QCOMPARE(diff.shorter, (QList<qsizetype> {1, 4}));
+    QVERIFY(diff.rows.isEmpty());
+}
+
+void TestRosterTable::patchChecksTheNames_data()
+{
+    QTest::addColumn<ScenariosEdit>("target"); // the roster the patch is made on, changed so
+    QTest::addColumn<RowsEdit>("patchEdit");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<Faults>("faults");
+
+    const ScenariosEdit same = [](QList<ScenarioData> &) {};
+    const ScenariosEdit swapped
+        = [](QList<ScenarioData> &scenarios) { scenarios[0].NameData.swapItemsAt(0, 1); };
+    const RowsEdit asMade;
+    const Faults none;
+    QTest::newRow("the roster it was made on") << same << asMade << false << none;
+    QTest::newRow("officers swapped")
+        << swapped << asMade << false
+        << Faults {{2, u"変更前の姓"_qs,
+               u"番号 2 の武将は「甲一郎」で、この行の変更前の武将「乙一郎」と違います。"_qs}};
+    QTest::newRow("officers swapped, forced") << swapped << asMade << true << none;
+    QTest::newRow("a given name renamed")
+        << ScenariosEdit([](QList<ScenarioData> &scenarios) {
+               storeGivenName(scenarios[0].NameData[2], u"四郎"_qs);
+           })
+        << asMade << false
+        << Faults {{3, u"変更前の名"_qs,
+               u"番号 3 の武将は「丙四郎」で、この行の変更前の武将「丙一郎」と違います。"_qs}};
+    // A name part left empty is not checked; without the columns, a row goes by its number.
+    QTest::newRow("the surnames emptied") << swapped << RowsEdit([](Rows &rows) {
+        for (qsizetype r = 1; r < rows.size(); ++r)
+            rows[r][rows[r].size() - 2].clear();
+    }) << false << none;
+    QTest::newRow("without the names' columns") << swapped << RowsEdit([](Rows &rows) {
+        for (CsvRow &row : rows)
+            row.resize(row.size() - 2);
+    }) << false << none;
+    QTest::newRow("the names as a spreadsheet quotes them") << same << RowsEdit([](Rows &rows) {
+        for (qsizetype r = 1; r < rows.size(); ++r)
+            rows[r].back() = u"'"_qs + rows[r].back();
+    }) << false << none;
+}
+
+// A patch's row changes the officer at its number only when that officer has the name it had
+// where the patch was made, unless forced.
+void TestRosterTable::patchChecksTheNames()
+{
+    QFETCH(ScenariosEdit, target);
+    QFETCH(RowsEdit, patchEdit);
+    QFETCH(bool, force);
+    QFETCH(Faults, faults);
+    const QList<ScenarioData> before = namedScenarios();
+    QList<ScenarioData> after = before;
+    after[0].PrsData[1].Seisai = 99;
+    storeGivenName(after[0].NameData[2], u"三郎"_qs);
+    Rows patch = diffRosters(before, after).rows;
+    QCOMPARE(patch.size(), 3);
+    if (patchEdit)
+        patchEdit(patch);
+
+    QList<ScenarioData> roster = before;
+    target(roster);
+    const RosterImport imported = importRoster(CsvTable(patch), roster, {false, force});
+    QCOMPARE(imported.faults, faults);
+    if (faults.isEmpty()) {
+        QCOMPARE(imported.scenarios.at(0).PrsData.at(1).Seisai, quint8(99));
+        QCOMPARE(givenNameText(imported.scenarios.at(0).NameData.at(2)), u"三郎"_qs);
     }
 }
 

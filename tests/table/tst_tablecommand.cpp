@@ -2,15 +2,19 @@
 
 #include "codec/clsLS11.h"
 #include "demo/DemoArchive.h"
+#include "scenario/ArchiveBackup.h"
 #include "scenario/Globals.h"
 #include "scenario/ScenarioStore.h"
 #include "table/Csv.h"
+#include "table/RosterDiff.h"
 #include "table/RosterTable.h"
 #include "table/TableCommand.h"
 #include "tests/codec/ArchiveBuilder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <functional>
@@ -84,6 +88,38 @@ QList<CsvRow> rowsOfFile(const TestPlatform &platform, const QString &name)
 // A change to the exported rows of a file before it is imported.
 using RowsEdit = std::function<void(QList<CsvRow> &)>;
 
+// The roster of the program folder's archive exported into the file name there, as a player
+// edits it: changed by edit and saved again. Its path.
+QString editedExport(const TestPlatform &platform, const QString &name, const RowsEdit &edit,
+    const QStringList &exportArguments = {})
+{
+    const QString csv = platform.path(name);
+    const Run exported = run(QStringList {u"export"_qs, u"-o"_qs, csv} + exportArguments);
+    if (exported.exitCode != ExitSuccess)
+        qFatal("cannot export: %s", qPrintable(exported.output.messages));
+    QList<CsvRow> rows = rowsOfFile(platform, name);
+    edit(rows);
+    platform.writeFile(name, writeCsv(rows));
+    return csv;
+}
+
+// The edit of one cell: a caption's cell in the row with this index (the header is 0).
+RowsEdit setCell(qsizetype row, const QString &caption, const QString &value)
+{
+    return [=](QList<CsvRow> &rows) { rows[row][rows.front().indexOf(caption)] = value; };
+}
+
+// An archive's time stamp set back, so that a rewrite shows however soon it follows.
+QDateTime setBack(const QString &path)
+{
+    const QDateTime past = QDateTime::currentDateTime().addDays(-3);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)
+        || !file.setFileTime(past, QFileDevice::FileModificationTime))
+        qFatal("cannot set the time of %s", qPrintable(path));
+    return QFileInfo(path).lastModified();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(RowsEdit)
@@ -102,9 +138,13 @@ private slots:
     void exportThenImportKeepsTheArchive_data();
     void exportThenImportKeepsTheArchive();
     void importStoresEdits();
+    void dryRunWritesNothing();
     void importRefusals_data();
     void importRefusals();
     void failedWriteKeepsTheArchive();
+    void diffThenImportGivesTheNewArchive();
+    void diffRefusals_data();
+    void diffRefusals();
     void importKeepsTheArchiveAsItWas();
     void refusalsSayWhatToDo();
 };
@@ -120,14 +160,14 @@ void TestTableCommand::commandLine_data()
     QTest::newRow("help") << QStringList {u"--help"_qs} << 0
                           << u"korivan-table export [--scenario N] [-o FILE] [ARCHIVE]"_qs
                           << QString();
-    QTest::newRow("version") << QStringList {u"--version"_qs} << 0 << u"korivan-table 1.0.0\n"_qs
-                             << QString();
-    QTest::newRow("no command") << QStringList {} << 2 << QString()
-                                << u"korivan-table: export か import を指定してください。\n"_qs
-            + usage;
-    QTest::newRow("unknown command")
-        << QStringList {u"convert"_qs} << 2 << QString()
-        << u"korivan-table: 知らないコマンドです: convert（export か import を指定してください）\n"_qs
+    QTest::newRow("version") << QStringList {u"--version"_qs} << 0
+                             << QStringLiteral("korivan-table " KORIVAN_VERSION "\n") << QString();
+    QTest::newRow("no command")
+        << QStringList {} << 2 << QString()
+        << u"korivan-table: export、import、diff のどれかを指定してください。\n"_qs + usage;
+    QTest::newRow("unknown command") << QStringList {u"convert"_qs} << 2 << QString()
+                                     << u"korivan-table: 知らないコマンドです: convert（export、"
+                                        "import、diff のどれかを指定してください）\n"_qs
             + usage;
     QTest::newRow("unknown option") << QStringList {u"export"_qs, u"--all"_qs} << 2 << QString()
                                     << u"korivan-table: 知らないオプションです: all\n"_qs + usage;
@@ -157,10 +197,32 @@ void TestTableCommand::commandLine_data()
         << u"korivan-table: 余分な引数があります: b.kvx\n"_qs + usage;
     QTest::newRow("import with a scenario")
         << QStringList {u"import"_qs, u"a.csv"_qs, u"--scenario"_qs, u"1"_qs} << 2 << QString()
-        << u"korivan-table: --scenario と -o は export でだけ使えます。\n"_qs + usage;
+        << u"korivan-table: --scenario は export でだけ使えます。\n"_qs + usage;
     QTest::newRow("import with an output")
         << QStringList {u"import"_qs, u"-o"_qs, u"b.csv"_qs, u"a.csv"_qs} << 2 << QString()
-        << u"korivan-table: --scenario と -o は export でだけ使えます。\n"_qs + usage;
+        << u"korivan-table: -o は export と diff でだけ使えます。\n"_qs + usage;
+    QTest::newRow("export with a dry run")
+        << QStringList {u"export"_qs, u"--dry-run"_qs} << 2 << QString()
+        << u"korivan-table: --dry-run は import でだけ使えます。\n"_qs + usage;
+    QTest::newRow("diff deleting")
+        << QStringList {u"diff"_qs, u"a.kvx"_qs, u"b.kvx"_qs, u"--delete-missing"_qs} << 2
+        << QString() << u"korivan-table: --delete-missing は import でだけ使えます。\n"_qs + usage;
+    QTest::newRow("diff forced") << QStringList {u"diff"_qs, u"--force"_qs, u"a.kvx"_qs,
+        u"b.kvx"_qs} << 2 << QString()
+                                 << u"korivan-table: --force は import でだけ使えます。\n"_qs
+            + usage;
+    QTest::newRow("diff of one archive")
+        << QStringList {u"diff"_qs, u"a.kvx"_qs} << 2 << QString()
+        << u"korivan-table: diff には比べる二つのアーカイブ（OLD と NEW）を指定してください。\n"_qs
+            + usage;
+    QTest::newRow("diff of three archives")
+        << QStringList {u"diff"_qs, u"a.kvx"_qs, u"b.kvx"_qs, u"c.kvx"_qs} << 2 << QString()
+        << u"korivan-table: 余分な引数があります: c.kvx\n"_qs + usage;
+    QTest::newRow("help of every command")
+        << QStringList {u"-h"_qs} << 0
+        << u"korivan-table import [--dry-run] [--delete-missing] [--force] FILE [ARCHIVE]\n"
+           "  korivan-table diff OLD NEW [-o FILE]\n"_qs
+        << QString();
 }
 
 void TestTableCommand::commandLine()
@@ -259,55 +321,129 @@ void TestTableCommand::exportRefusals()
 void TestTableCommand::exportThenImportKeepsTheArchive_data()
 {
     QTest::addColumn<QByteArray>("archive");
-    QTest::addColumn<bool>("sameBytes");
+    QTest::addColumn<QStringList>("flags");
 
-    QTest::newRow("saved by this program") << encoded(demoScenarios()) << true;
+    const QByteArray saved = encoded(demoScenarios());
+    QTest::newRow("saved by this program") << saved << QStringList();
     QTest::newRow("six full scenarios")
-        << encoded(demoScenarios({999, 999, 999, 999, 999, 999})) << true;
-    QTest::newRow("written by another program") << literalArchive(demoScenarios()) << false;
+        << encoded(demoScenarios({999, 999, 999, 999, 999, 999})) << QStringList();
+    // Re-encoding it would change its bytes.
+    QTest::newRow("written by another program") << literalArchive(demoScenarios()) << QStringList();
+    QTest::newRow("deleting the missing ones") << saved << QStringList {u"--delete-missing"_qs};
+    QTest::newRow("a dry run") << saved << QStringList {u"--dry-run"_qs};
 }
 
+// A file that changes nothing writes nothing: the archive keeps its bytes and its time stamp,
+// and gets no backup.
 void TestTableCommand::exportThenImportKeepsTheArchive()
 {
     QFETCH(QByteArray, archive);
-    QFETCH(bool, sameBytes);
+    QFETCH(QStringList, flags);
     const TestPlatform platform;
     platform.writeFile(archiveName, archive);
+    const QString archivePath = platform.path(archiveName);
     const QString csv = platform.path(u"roster.csv"_qs);
     QCOMPARE(run({u"export"_qs, u"-o"_qs, csv}).exitCode, 0);
-    const Run imported = run({u"import"_qs, csv});
+    const QDateTime written = setBack(archivePath);
+    const Run imported = run(QStringList {u"import"_qs, csv} + flags);
     QCOMPARE(imported.exitCode, 0);
     QCOMPARE(imported.output.messages,
-        u"%1 に書き込みました（シナリオ1、シナリオ2、シナリオ3、シナリオ4、シナリオ5、シナリオ6）。\n"_qs
-            .arg(QDir::toNativeSeparators(platform.path(archiveName))));
-    const QByteArray after = platform.readFile(archiveName);
-    QCOMPARE(decoded(after), decoded(archive));
-    QCOMPARE(after == archive, sameBytes);
+        u"変更はありません。%1 は書き換えていません。\n"_qs.arg(
+            QDir::toNativeSeparators(archivePath)));
+    QCOMPARE(platform.readFile(archiveName), archive);
+    QCOMPARE(QFileInfo(archivePath).lastModified(), written);
+    QVERIFY(!QFile::exists(ArchiveBackup::pathFor(archivePath)));
+    QCOMPARE(platform.replacedFiles, QStringList {u"roster.csv"_qs});
 }
 
+// A file of some rows changes those officers and keeps every other; deleting is asked for.
 void TestTableCommand::importStoresEdits()
 {
     const TestPlatform platform;
     const BlockList blocks = demoScenarios();
     platform.writeFile(archiveName, encoded(blocks));
-    QCOMPARE(run({u"export"_qs, u"--scenario"_qs, u"3"_qs, u"-o"_qs, platform.path(u"s3.csv"_qs)})
-                 .exitCode,
-        0);
-    QList<CsvRow> rows = rowsOfFile(platform, u"s3.csv"_qs);
-    const qsizetype year = rows.front().indexOf(u"登場年"_qs);
-    rows[2][year] = u"1600"_qs;
-    rows.removeAt(3); // the third officer
-    platform.writeFile(u"s3.csv"_qs, writeCsv(rows));
+    const QString shown = QDir::toNativeSeparators(platform.path(archiveName));
+    const auto edit = [](QList<CsvRow> &rows) {
+        setCell(2, u"登場年"_qs, u"1600"_qs)(rows);
+        rows.removeAt(3); // the third officer
+    };
+    const QString csv = editedExport(platform, u"s3.csv"_qs, edit, {u"--scenario"_qs, u"3"_qs});
 
-    const Run result = run({u"import"_qs, platform.path(u"s3.csv"_qs)});
+    const Run result = run({u"import"_qs, csv});
     QCOMPARE(result.exitCode, 0);
-    QVERIFY2(result.output.messages.endsWith(u"（シナリオ3）。\n"_qs),
-        qPrintable(result.output.messages));
-    const BlockList after = decoded(platform.readFile(archiveName));
+    QCOMPARE(result.output.messages,
+        u"シナリオ3: 1 人の 1 か所を変更、0 人を追加、0 人を削除\n%1 に書き込みました。\n"_qs.arg(
+            shown));
+    BlockList after = decoded(platform.readFile(archiveName));
     for (const qsizetype s : {0, 1, 3, 4, 5})
         QCOMPARE(after.at(s), blocks.at(s));
-    QCOMPARE(after.at(2).Data.size(), 2 * 70);
+    QCOMPARE(after.at(2).Data.size(), 3 * 70);
     QCOMPARE(quint8(after.at(2).Data.at(5)), quint8(1600 - 1454)); // the second officer's year
+
+    const Run deleting = run({u"import"_qs, u"--delete-missing"_qs, csv});
+    QCOMPARE(deleting.exitCode, 0);
+    QCOMPARE(deleting.output.messages,
+        u"シナリオ3: 0 人の 0 か所を変更、0 人を追加、1 人を削除\n%1 に書き込みました。\n"_qs.arg(
+            shown));
+    after = decoded(platform.readFile(archiveName));
+    QCOMPARE(after.at(2).Data.size(), 2 * 70);
+    QCOMPARE(quint8(after.at(2).Data.at(5)), quint8(1600 - 1454));
+}
+
+// A dry run checks and tells everything an import would, and writes nothing.
+void TestTableCommand::dryRunWritesNothing()
+{
+    const TestPlatform platform;
+    const QByteArray archive = encoded(demoScenarios());
+    platform.writeFile(archiveName, archive);
+    const QString archivePath = platform.path(archiveName);
+    const QString shown = QDir::toNativeSeparators(archivePath);
+    // Rows 1 to 4 are scenario 1, rows 5 to 11 scenario 2.
+    QList<CsvRow> stored;
+    const QString csv = editedExport(platform, u"roster.csv"_qs, [&](QList<CsvRow> &rows) {
+        stored = rows;
+        const qsizetype year = rows.front().indexOf(u"登場年"_qs);
+        rows[2][year] = QString::number(rows[2][year].toInt() + 1);
+        rows[6][rows.front().indexOf(u"姓"_qs)] = u"川村"_qs;
+        rows.insert(9, CsvRow(rows.front().size()));
+        rows[9][0] = u"2"_qs;
+        rows.removeAt(1);
+    });
+    const auto cell = [&](qsizetype row, const QString &caption) {
+        return stored[row][stored.front().indexOf(caption)];
+    };
+    const QString year = cell(2, u"登場年"_qs);
+    const QDateTime written = setBack(archivePath);
+
+    for (const bool deleting : {false, true}) {
+        QStringList arguments {u"import"_qs, u"--dry-run"_qs, csv};
+        if (deleting)
+            arguments.append(u"--delete-missing"_qs);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QString expected
+            = u"2 行目「登場年」: %1 → %2\n"_qs.arg(year, QString::number(year.toInt() + 1));
+        if (deleting)
+            expected += u"シナリオ1 の番号 1「%1」を削除\n"_qs.arg(
+                cell(1, u"姓"_qs) + cell(1, u"名"_qs));
+        expected += u"6 行目「姓」: %1 → 川村\n"_qs.arg(cell(6, u"姓"_qs))
+            + u"9 行目: シナリオ2 の番号 5 に「新規武将」を追加\n"_qs
+            + u"シナリオ1: 1 人の 1 か所を変更、0 人を追加、%1 人を削除\n"_qs.arg(deleting ? 1 : 0)
+            + u"シナリオ2: 1 人の 1 か所を変更、1 人を追加、0 人を削除、並び順を変更\n"_qs
+            + u"--dry-run のため、%1 は変更していません。\n"_qs.arg(shown);
+        QCOMPARE(result.output.messages, expected);
+        QCOMPARE(platform.readFile(archiveName), archive);
+        QCOMPARE(QFileInfo(archivePath).lastModified(), written);
+        QVERIFY(!QFile::exists(ArchiveBackup::pathFor(archivePath)));
+    }
+
+    // Faults end a dry run as they end an import.
+    editedExport(platform, u"roster.csv"_qs, setCell(1, u"政才"_qs, u"111"_qs));
+    const Run refused = run({u"import"_qs, u"--dry-run"_qs, csv});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.output.messages,
+        u"2 行目「政才」: 1 から 110 までの数にしてください: 111\n"
+        "1 件の誤りがあるため、%1 は変更していません。\n"_qs.arg(shown));
 }
 
 void TestTableCommand::importRefusals_data()
@@ -338,7 +474,7 @@ void TestTableCommand::importRefusals_data()
         << true
         << u"2 行目「政才」: 1 から 110 までの数にしてください: 111\n"
            "3 行目「シナリオ」: 1 から 6 までのシナリオの番号にしてください: 「9」\n"
-           "5 行目「名」: 長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 "
+           "5 行目「名」: 「山田川村」は長すぎます。Shift_JIS で 8 バイトあり、6 バイト（全角 3 "
            "文字）までです。\n"
            "3 件の誤りがあるため、"_qs;
     // Rows that name no scenario are told, not placed.
@@ -351,6 +487,12 @@ void TestTableCommand::importRefusals_data()
         << u"4 行目「シナリオ」: 1 から 6 までのシナリオの番号にしてください: 「0」\n"
            "6 行目「シナリオ」: 1 から 6 までのシナリオの番号にしてください: 「」\n"
            "2 件の誤りがあるため、"_qs;
+    QTest::newRow("quoted captions and semicolons")
+        << QByteArray("\"シナリオ\";\"番号\";\"姓\"\r\n\"1\";\"1\";\"森\"\r\n") << none << true
+        << u"korivan-table: %1 の 1 行目: 閉じた引用符の後に文字があります。\n"
+           "見出しの行から列を読み取れません。区切り文字にセミコロン「;」が使われているようです。"
+           "表計算ソフトで「CSV」形式、区切り文字はカンマ「,」、文字コードは UTF-8 か Shift_JIS "
+           "を選んで保存し直してください。\n"_qs;
     // What is wrong with the file is told before what is wrong with the archive.
     QTest::newRow("a file that cannot be read, and no archive")
         << QByteArray("a,\"b\r\n") << none << false
@@ -373,12 +515,8 @@ void TestTableCommand::importRefusals()
     const QByteArray archiveBytes = encoded(demoScenarios());
     platform.writeFile(archiveName, archiveBytes);
     const QString csvPath = platform.path(u"edit.csv"_qs);
-    if (edit) {
-        QCOMPARE(run({u"export"_qs, u"-o"_qs, csvPath}).exitCode, 0);
-        QList<CsvRow> rows = rowsOfFile(platform, u"edit.csv"_qs);
-        edit(rows);
-        csv = writeCsv(rows);
-    }
+    if (edit)
+        editedExport(platform, u"edit.csv"_qs, edit);
     if (!csv.isEmpty())
         platform.writeFile(u"edit.csv"_qs, csv);
     if (!archive)
@@ -400,11 +538,7 @@ void TestTableCommand::failedWriteKeepsTheArchive()
     TestPlatform platform;
     const QByteArray archive = encoded(demoScenarios());
     platform.writeFile(archiveName, archive);
-    const QString csv = platform.path(u"roster.csv"_qs);
-    QCOMPARE(run({u"export"_qs, u"-o"_qs, csv}).exitCode, 0);
-    QList<CsvRow> rows = rowsOfFile(platform, u"roster.csv"_qs);
-    rows[1][rows.front().indexOf(u"政才"_qs)] = u"99"_qs;
-    platform.writeFile(u"roster.csv"_qs, writeCsv(rows));
+    const QString csv = editedExport(platform, u"roster.csv"_qs, setCell(1, u"政才"_qs, u"99"_qs));
 
     platform.writeFault = TestPlatform::WriteFault::NoRoom;
     const Run result = run({u"import"_qs, csv});
@@ -426,21 +560,15 @@ void TestTableCommand::importKeepsTheArchiveAsItWas()
     TestPlatform platform;
     const QByteArray archive = encoded(demoScenarios());
     platform.writeFile(archiveName, archive);
-    const QString csv = platform.path(u"roster.csv"_qs);
-    QCOMPARE(run({u"export"_qs, u"-o"_qs, csv}).exitCode, 0);
-    QList<CsvRow> rows = rowsOfFile(platform, u"roster.csv"_qs);
-    const qsizetype seisai = rows.front().indexOf(u"政才"_qs);
     const QString backupName = archiveName + u".bak"_qs;
 
     // A refused file writes nothing: no backup either.
-    rows[1][seisai] = u"999"_qs;
-    platform.writeFile(u"roster.csv"_qs, writeCsv(rows));
+    const QString csv = editedExport(platform, u"roster.csv"_qs, setCell(1, u"政才"_qs, u"999"_qs));
     QCOMPARE(run({u"import"_qs, csv}).exitCode, 1);
     QVERIFY(!QFile::exists(platform.path(backupName)));
 
     for (const QString &value : {u"99"_qs, u"98"_qs}) {
-        rows[1][seisai] = value;
-        platform.writeFile(u"roster.csv"_qs, writeCsv(rows));
+        editedExport(platform, u"roster.csv"_qs, setCell(1, u"政才"_qs, value));
         QCOMPARE(run({u"import"_qs, csv}).exitCode, 0);
         QVERIFY(platform.readFile(archiveName) != archive);
         QCOMPARE(platform.readFile(backupName), archive);
@@ -466,11 +594,7 @@ void TestTableCommand::refusalsSayWhatToDo()
     QVERIFY2(damaged.output.messages.contains(u"damaged.kvx を読み込めませんでした。"_qs),
         qPrintable(damaged.output.messages));
 
-    const QString csv = platform.path(u"roster.csv"_qs);
-    QCOMPARE(run({u"export"_qs, u"-o"_qs, csv}).exitCode, 0);
-    QList<CsvRow> rows = rowsOfFile(platform, u"roster.csv"_qs);
-    rows[1][rows.front().indexOf(u"政才"_qs)] = u"99"_qs;
-    platform.writeFile(u"roster.csv"_qs, writeCsv(rows));
+    const QString csv = editedExport(platform, u"roster.csv"_qs, setCell(1, u"政才"_qs, u"99"_qs));
     QVERIFY(QFile::setPermissions(archivePath, QFileDevice::ReadOwner));
     const Run readOnly = run({u"import"_qs, csv});
     QFile::setPermissions(archivePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -478,6 +602,110 @@ void TestTableCommand::refusalsSayWhatToDo()
     QVERIFY2(readOnly.output.messages.contains(u"「読み取り専用」を外して"_qs),
         qPrintable(readOnly.output.messages));
     QCOMPARE(platform.readFile(archiveName), archive);
+}
+
+// The modder's way to share: a patch from the backup to the edited archive, imported into
+// another player's roster.
+void TestTableCommand::diffThenImportGivesTheNewArchive()
+{
+    const TestPlatform platform;
+    const QByteArray old = encoded(demoScenarios());
+    platform.writeFile(u"old.kvx"_qs, old);
+    platform.writeFile(archiveName, old);
+    const QString edited = editedExport(platform, u"edit.csv"_qs, [](QList<CsvRow> &rows) {
+        setCell(2, u"登場年"_qs, u"1600"_qs)(rows);
+        setCell(7, u"姓"_qs, u"川村"_qs)(rows);
+        rows.append(CsvRow(rows.front().size()));
+        rows.back()[0] = u"4"_qs;
+        rows.back()[rows.front().indexOf(u"名"_qs)] = u"新"_qs;
+    });
+    QCOMPARE(run({u"import"_qs, edited}).exitCode, 0);
+    const QByteArray modded = platform.readFile(archiveName);
+    platform.writeFile(u"new.kvx"_qs, modded);
+    const QString oldPath = platform.path(u"old.kvx"_qs);
+    const QString newPath = platform.path(u"new.kvx"_qs);
+    const QString patch = platform.path(u"改造.csv"_qs);
+
+    const Run diff = run({u"diff"_qs, oldPath, newPath, u"-o"_qs, patch});
+    QCOMPARE(diff.exitCode, 0);
+    QCOMPARE(diff.output.messages,
+        u"2 人の変更と 1 人の追加を %1 に書き出しました。\n"_qs.arg(
+            QDir::toNativeSeparators(patch)));
+    const QList<CsvRow> rows = rowsOfFile(platform, u"改造.csv"_qs);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.front(), patchHeader());
+    QCOMPARE(rows.at(3).at(0), u"4"_qs);
+    QCOMPARE(rows.at(3).at(1), QString());
+    // To standard output: the same file, and nothing said.
+    const Run printed = run({u"diff"_qs, oldPath, newPath});
+    QCOMPARE(printed.exitCode, 0);
+    QCOMPARE(printed.output.data, platform.readFile(u"改造.csv"_qs));
+    QCOMPARE(printed.output.messages, QString());
+
+    platform.writeFile(u"other.kvx"_qs, old);
+    const Run imported = run({u"import"_qs, patch, platform.path(u"other.kvx"_qs)});
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(platform.readFile(u"other.kvx"_qs), modded);
+
+    const QString none = platform.path(u"none.csv"_qs);
+    const Run same = run({u"diff"_qs, newPath, platform.path(u"other.kvx"_qs), u"-o"_qs, none});
+    QCOMPARE(same.exitCode, 0);
+    QCOMPARE(same.output.messages,
+        u"差分はありません。見出しだけの %1 を書き出しました。\n"_qs.arg(
+            QDir::toNativeSeparators(none)));
+    QCOMPARE(platform.readFile(u"none.csv"_qs), writeCsv({patchHeader()}));
+    QCOMPARE(run({u"diff"_qs, newPath, newPath}).output.messages, u"差分はありません。\n"_qs);
+}
+
+void TestTableCommand::diffRefusals_data()
+{
+    QTest::addColumn<QByteArray>("newArchive");
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("fewer officers")
+        << encoded(demoScenarios({4, 6, 3, 5, 1, 6})) << QStringList()
+        << u"korivan-table: シナリオ2 の武将が @old の 7 人から @new の 6 人に減っています。\n"
+           "シナリオ5 の武将が @old の 2 人から @new の 1 人に減っています。\n"
+           "差分では武将を削除できません。NEW を export で書き出し、import --delete-missing "
+           "で読み込んでください。\n"_qs;
+    QTest::newRow("another number of scenarios")
+        << encoded(demoScenarios({4, 7, 3})) << QStringList()
+        << u"korivan-table: @old のシナリオは 6 個、@new のシナリオは 3 個です。シナリオの数が同じ"
+           "アーカイブでなければ差分は作れません。\n"_qs;
+    QTest::newRow("no new archive")
+        << QByteArray() << QStringList() << u"korivan-table: アーカイブ @new がありません。\n"_qs;
+    QTest::newRow("output over an archive")
+        << encoded(demoScenarios()) << QStringList {u"-o"_qs, u"@new"_qs}
+        << u"korivan-table: 書き出し先 @new はアーカイブそのものです。別のファイルを指定してください。\n"_qs;
+}
+
+void TestTableCommand::diffRefusals()
+{
+    QFETCH(QByteArray, newArchive);
+    QFETCH(QStringList, more);
+    QFETCH(QString, message);
+    const TestPlatform platform;
+    platform.writeFile(u"old.kvx"_qs, encoded(demoScenarios()));
+    if (!newArchive.isEmpty())
+        platform.writeFile(u"new.kvx"_qs, newArchive);
+    const auto placed = [&](QString text, bool native) {
+        const auto path = [&](const QString &name) {
+            const QString file = platform.path(name);
+            return native ? QDir::toNativeSeparators(file) : file;
+        };
+        return text.replace(u"@old"_qs, path(u"old.kvx"_qs))
+            .replace(u"@new"_qs, path(u"new.kvx"_qs));
+    };
+    QStringList arguments {u"diff"_qs, u"@old"_qs, u"@new"_qs};
+    for (QString &argument : arguments << more)
+        argument = placed(argument, false);
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.output.messages.startsWith(placed(message, true)),
+        qPrintable(result.output.messages));
+    QVERIFY(result.output.data.isEmpty());
+    QCOMPARE(platform.readFile(u"new.kvx"_qs), newArchive);
 }
 
 QTEST_GUILESS_MAIN(TestTableCommand)

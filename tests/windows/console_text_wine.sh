@@ -8,31 +8,8 @@
 # (skipped) when it cannot be made.
 set -euo pipefail
 
-table=$1
-demo=$2
-locales=$3
-shift 3
-wine_run=("$@")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Wine takes its code pages from the Unix locale, which needs no installing when made here.
-locale=ja_JP.UTF-8
-if [ ! -f "$locales/$locale/LC_CTYPE" ]; then
-    command -v localedef >/dev/null || { echo "SKIP: no localedef (Debian's locales)"; exit 77; }
-    mkdir -p "$locales"
-    localedef -i ja_JP -f UTF-8 "$work/$locale" >/dev/null 2>&1 || true
-    [ -f "$work/$locale/LC_CTYPE" ] || { echo "SKIP: localedef cannot make $locale"; exit 77; }
-    rm -rf "$locales/$locale"
-    mv "$work/$locale" "$locales/$locale"
-fi
-japanese=(env LOCPATH="$locales" LANG="$locale" LC_ALL="$locale")
+# shellcheck source=tests/windows/wine_console.sh
+source "$(dirname "$0")/wine_console.sh" "$@"
 
 cd "$work"
 "${wine_run[@]}" "$demo" taiki.kvx >/dev/null 2>&1 || fail "no demo archive was made"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "scenario/Records.h"
+#include "table/Csv.h"
+
+#include <QList>
+
+// The rows that turn one roster into another, for a player to import into their own: a patch.
+// Its header is the export's and two columns more, 変更前の姓 and 変更前の名. Each officer of
+// `before` whose records differ in `after` at the same scenario and number gets a row with only
+// the cells that differ filled and its name in `before`; each officer past the end of a scenario
+// of `before` a row with an empty number and every cell filled. An officer moved to another
+// place is a difference at every number between the two.
+struct RosterDiff
+{
+    QList<CsvRow> rows; // the header first; empty when the scenarios below forbid a patch
+    qsizetype changed = 0; // officers that differ
+    qsizetype added = 0; // officers after the end of a scenario
+    // The scenarios that hold fewer officers in `after`: a patch cannot delete officers.
+    QList<qsizetype> shorter;
+};
+
+// The export's header, then 変更前の姓 and 変更前の名.
+CsvRow patchHeader();
+
+// before and after hold the same number of scenarios.
+RosterDiff diffRosters(const QList<ScenarioData> &before, const QList<ScenarioData> &after);
