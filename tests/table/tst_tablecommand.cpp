@@ -93,7 +93,7 @@ using RowsEdit = std::function<void(QList<CsvRow> &)>;
 QString editedExport(const TestPlatform &platform, const QString &name, const RowsEdit &edit,
     const QStringList &exportArguments = {})
 {
-    const QString csv = platform.path(name);
+    QString csv = platform.path(name);
     const Run exported = run(QStringList {u"export"_qs, u"-o"_qs, csv} + exportArguments);
     if (exported.exitCode != ExitSuccess)
         qFatal("cannot export: %s", qPrintable(exported.output.messages));
