@@ -1,5 +1,6 @@
 #include "FuzzChecks.h"
 
+#include "platform/Cp932.h"
 #include "scenario/OfficerBlock.h"
 #include "table/Csv.h"
 #include "table/RosterChanges.h"
@@ -230,13 +231,16 @@ std::variant<QList<CsvRow>, CsvError> splitByteByByte(const QByteArray &text, qs
     return rows;
 }
 
-// A decoded text splits into the records, or the refusal, that the reference gives.
+// A decoded text splits into the records, or the refusal, that the reference gives; a file in
+// code page 932 is converted to the UTF-8 of its text decoded.
 QString checkSplit(const QByteArray &bytes)
 {
     const std::variant<CsvText, CsvError> decoded = decodeCsvText(bytes);
     const CsvText *text = std::get_if<CsvText>(&decoded);
     if (!text)
         return {};
+    if (text->converted && text->text != Cp932::decode(bytes).toUtf8())
+        return QStringLiteral("code page 932 converted to other UTF-8 than its decoded text");
     const std::variant<QList<CsvRow>, CsvError> expected = splitByteByByte(text->text, text->from);
     const std::variant<CsvTable, CsvError> split = parseCsv(text->text, text->from);
     if (const CsvError *refused = std::get_if<CsvError>(&expected)) {

@@ -1,6 +1,9 @@
 #include "Cp932.h"
 
 #include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -223,29 +226,124 @@ bool Cp932::needsSingleByteRules(QByteArrayView bytes)
     return false;
 }
 
+namespace {
+
+// How many bytes the character starting at i takes: two for a lead byte and its trail byte.
+qsizetype characterLength(const uchar *bytes, qsizetype size, qsizetype i)
+{
+    return starts[bytes[i]] == Start::Lead && pairsWithNext(bytes, size, i) ? 2 : 1;
+}
+
+// The one character of the length bytes at i, read on its own, so that each byte that forms none
+// becomes one replacement character and the systems' own replacements (none at all, "・",
+// U+001A) play no part.
+QString characterAt(const uchar *bytes, qsizetype i, qsizetype length)
+{
+    const quint8 byte = bytes[i];
+    if (const SingleByte *single = singleByteOf[byte])
+        return QString(QChar(single->character));
+    if (starts[byte] == Start::Lead && length == 1)
+        return QString(QChar::ReplacementCharacter);
+    return systemDecode(QByteArray(reinterpret_cast<const char *>(bytes) + i, length))
+        .value_or(QString(QChar::ReplacementCharacter));
+}
+
+// A character's UTF-8 bytes packed with their count in the lowest byte: at most three, since
+// code page 932 has only characters of the Basic Multilingual Plane and a byte or pair is read as
+// one character (U+FFFD where it forms none).
+quint32 packedUtf8(const QString &character)
+{
+    const QByteArray utf8 = character.toUtf8();
+    Q_ASSERT(!utf8.isEmpty() && utf8.size() <= 3);
+    quint32 packed = quint32(utf8.size());
+    for (qsizetype k = 0; k < utf8.size(); ++k)
+        packed |= quint32(quint8(utf8[k])) << (8 * (k + 1));
+    return packed;
+}
+
+// Where a lead byte's characters are kept among those of all lead bytes.
+constexpr qsizetype leadBytes = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
+constexpr qsizetype leadIndex(quint8 lead)
+{
+    return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + (0x9F - 0x81 + 1);
+}
+
+} // namespace
+
 QString Cp932::decode(const QByteArray &bytes)
 {
     if (!needsSingleByteRules(bytes)) {
         if (std::optional<QString> text = systemDecode(bytes))
             return *text;
     }
-    // Character by character, so that each byte that forms none becomes one replacement
-    // character and the systems' own replacements (none at all, "・", U+001A) play no part.
     QString text;
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     for (qsizetype i = 0; i < bytes.size();) {
-        const quint8 byte = data[i];
-        const bool lead = starts[byte] == Start::Lead;
-        const qsizetype length = lead && pairsWithNext(data, bytes.size(), i) ? 2 : 1;
-        if (const SingleByte *single = singleByteOf[byte]) {
-            text += QChar(single->character);
-        } else if (lead && length == 1) {
-            text += QChar::ReplacementCharacter;
-        } else {
-            text += systemDecode(bytes.mid(i, length))
-                        .value_or(QString(QChar::ReplacementCharacter));
-        }
+        const qsizetype length = characterLength(data, bytes.size(), i);
+        text += characterAt(data, i, length);
         i += length;
     }
     return text;
+}
+
+QByteArray Cp932::toUtf8(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype size = bytes.size();
+    // Each byte becomes at most three bytes (see packedUtf8).
+    if (size > std::numeric_limits<qsizetype>::max() / 4)
+        return decode(bytes.toByteArray()).toUtf8();
+    QByteArray utf8(3 * size, Qt::Uninitialized);
+    char *out = utf8.data();
+    // Each character's UTF-8 once looked up, 0 before; room for a lead byte's pairs is made at
+    // its first, since a file uses few of them.
+    using Characters = std::array<quint32, 256>;
+    std::array<std::unique_ptr<Characters>, leadBytes> pairs;
+    Characters singles {};
+    qsizetype copied = 0; // the bytes before this one are in utf8
+    const auto copyAscii = [&](qsizetype end) {
+        if (end == copied)
+            return;
+        std::memcpy(out, data + copied, std::size_t(end - copied));
+        out += end - copied;
+    };
+    qsizetype i = 0;
+    while (i < size) {
+        // Every byte below 0x80 is its own character, the same in UTF-8: most of a roster's
+        // file, eight at a time.
+        quint64 eight = 0;
+        if (size - i >= qsizetype(sizeof eight)) {
+            std::memcpy(&eight, data + i, sizeof eight);
+            if ((eight & 0x8080808080808080) == 0) {
+                i += qsizetype(sizeof eight);
+                continue;
+            }
+        }
+        if (data[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        copyAscii(i);
+        const qsizetype length = characterLength(data, size, i);
+        Characters *characters = &singles;
+        qsizetype at = data[i];
+        if (length == 2) {
+            std::unique_ptr<Characters> &lead = pairs[std::size_t(leadIndex(data[i]))];
+            if (!lead)
+                lead = std::make_unique<Characters>();
+            characters = lead.get();
+            at = data[i + 1];
+        }
+        quint32 &known = (*characters)[std::size_t(at)];
+        if (known == 0)
+            known = packedUtf8(characterAt(data, i, length));
+        for (quint32 k = 1; k <= (known & 0xFF); ++k)
+            *out++ = char(quint8(known >> (8 * k)));
+        i += length;
+        copied = i;
+    }
+    copyAscii(size);
+    utf8.truncate(out - utf8.constData());
+    utf8.squeeze();
+    return utf8;
 }

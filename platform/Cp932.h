@@ -26,6 +26,11 @@ public:
     // U+FFFD.
     static QString decode(const QByteArray &bytes);
 
+    // Bytes as UTF-8, exactly as decode(bytes).toUtf8(): for a whole file, in which the same
+    // characters come again and again. ASCII is copied, and the system converts each other
+    // character once, on its first use.
+    static QByteArray toUtf8(QByteArrayView bytes);
+
     // Whether bytes hold, standing alone rather than as the second byte of a pair, a byte the
     // two systems' tables read differently (a control code, 0x80, 0xA0, 0xFD to 0xFF). Only then
     // does decode read them character by character; otherwise the system converts them at once.

@@ -12,12 +12,15 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
 constexpr QByteArrayView utf8Bom("\xEF\xBB\xBF");
 constexpr QByteArrayView utf16LeBom("\xFF\xFE");
 constexpr QByteArrayView utf16BeBom("\xFE\xFF");
+// U+FFFD in UTF-8.
+constexpr std::string_view replacementCharacter("\xEF\xBF\xBD");
 
 qsizetype lineAt(QByteArrayView bytes, qsizetype offset)
 {
@@ -198,12 +201,14 @@ std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes)
     if (bad >= 0)
         return error(
             lineAt(view, bad), u"UTF-8 としても Shift_JIS としても読めない文字があります。");
-    const QString text = Cp932::decode(bytes);
-    const qsizetype unassigned = text.indexOf(QChar::ReplacementCharacter);
-    if (unassigned >= 0)
-        return CsvError {QStringView(text).first(unassigned).count(u'\n') + 1,
-            QStringLiteral("Shift_JIS に割り当てのない文字コードがあります。")};
-    return CsvText {text.toUtf8(), 0, true};
+    QByteArray text = Cp932::toUtf8(view);
+    // Code page 932 has no code for U+FFFD itself: it stands only for a code without a character.
+    const std::size_t unassigned
+        = std::string_view(text.constData(), std::size_t(text.size())).find(replacementCharacter);
+    if (unassigned != std::string_view::npos)
+        return error(lineAt(text, qsizetype(unassigned)),
+            u"Shift_JIS に割り当てのない文字コードがあります。");
+    return CsvText {std::move(text), 0, true};
 }
 
 QString csvCellText(QByteArrayView cell)

@@ -120,6 +120,10 @@ void tst_cp932::decode_data()
     QTest::newRow("control code after a pair") << QByteArray::fromHex("82a01a") << u"あ\u001A"_qs;
     QTest::newRow("lead byte at the end after a pair")
         << QByteArray::fromHex("82a082") << u"あ"_qs + bad;
+    // Long enough for runs of ASCII to be taken eight bytes at a time.
+    QTest::newRow("a row of a file")
+        << QByteArray::fromHex("322c31322c8bcb8cb42c2c313436372c2c2c2c2c2c82a0a02c1a2c31")
+        << u"2,12,桐原,,1467,,,,,,あ\uF8F0,\u001A,1"_qs;
 }
 
 void tst_cp932::decode()
@@ -127,6 +131,7 @@ void tst_cp932::decode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(Cp932::decode(bytes), text);
+    QCOMPARE(Cp932::toUtf8(bytes), text.toUtf8());
 }
 
 void tst_cp932::singleByteRulesOnlyWhereBytesStandAlone_data()
@@ -181,6 +186,7 @@ void tst_cp932::decodingAtOnceAsCharacterByCharacter()
             i += length;
         }
         QVERIFY2(Cp932::decode(text) == expected, text.toHex(' ').constData());
+        QVERIFY2(Cp932::toUtf8(text) == expected.toUtf8(), text.toHex(' ').constData());
     }
 }
 
