@@ -143,6 +143,9 @@ void TestCsv::refuses_data()
     QTest::newRow("code page 932 code with no character")
         << QByteArray("ok\r\n\x85\x40\r\n") << qsizetype(2)
         << u"Shift_JIS に割り当てのない文字コードがあります。"_qs;
+    QTest::newRow("code page 932 code with no character after lines of characters")
+        << QByteArray("1,12345678,\x82\xA0\r\n\x8B\xCB,2,12345678\r\nabc,\x82\xA0\x85\x40\r\n")
+        << qsizetype(3) << u"Shift_JIS に割り当てのない文字コードがあります。"_qs;
     QTest::newRow("too large") << QByteArray(maxCsvBytes + 1, 'a') << qsizetype(0)
                                << u"ファイルが大きすぎます（16 MB まで）。"_qs;
     QTest::newRow("too many cells")
