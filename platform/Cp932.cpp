@@ -261,6 +261,17 @@ quint32 packedUtf8(const QString &character)
     return packed;
 }
 
+// Whether the eight bytes at data are all below 0x80: each its own character, the same in UTF-8.
+// Most of a roster's file is ASCII digits and commas.
+bool eightAscii(const uchar *data, qsizetype from, qsizetype size)
+{
+    quint64 eight = 0;
+    if (size - from < qsizetype(sizeof eight))
+        return false;
+    std::memcpy(&eight, data + from, sizeof eight);
+    return (eight & 0x8080808080808080) == 0;
+}
+
 // Where a lead byte's characters are kept among those of all lead bytes.
 constexpr qsizetype leadBytes = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
 constexpr qsizetype leadIndex(quint8 lead)
@@ -286,6 +297,25 @@ QString Cp932::decode(const QByteArray &bytes)
     return text;
 }
 
+qsizetype Cp932::malformedAt(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        if (eightAscii(data, i, size)) {
+            i += 8;
+            continue;
+        }
+        const qsizetype length = characterLength(data, size, i);
+        if (length == 1
+            && (starts[data[i]] == Start::Lead || (data[i] >= 0x80 && singleByteOf[data[i]])))
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
 QByteArray Cp932::toUtf8(QByteArrayView bytes)
 {
     const auto *data = reinterpret_cast<const uchar *>(bytes.data());
@@ -309,15 +339,9 @@ QByteArray Cp932::toUtf8(QByteArrayView bytes)
     };
     qsizetype i = 0;
     while (i < size) {
-        // Every byte below 0x80 is its own character, the same in UTF-8: most of a roster's
-        // file, eight at a time.
-        quint64 eight = 0;
-        if (size - i >= qsizetype(sizeof eight)) {
-            std::memcpy(&eight, data + i, sizeof eight);
-            if ((eight & 0x8080808080808080) == 0) {
-                i += qsizetype(sizeof eight);
-                continue;
-            }
+        if (eightAscii(data, i, size)) {
+            i += 8;
+            continue;
         }
         if (data[i] < 0x80) {
             ++i;

@@ -26,6 +26,11 @@ public:
     // U+FFFD.
     static QString decode(const QByteArray &bytes);
 
+    // The offset of the first byte that starts no character by the form of code page 932 (a lead
+    // byte without its trail byte, or 0x80, 0xA0 or 0xFD to 0xFF alone), or -1. A file is refused
+    // there: decode would turn such bytes into characters of Windows' own or replacements.
+    static qsizetype malformedAt(QByteArrayView bytes);
+
     // Bytes as UTF-8, exactly as decode(bytes).toUtf8(): for a whole file, in which the same
     // characters come again and again. ASCII is copied, and the system converts each other
     // character once, on its first use.

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -74,49 +73,6 @@ qsizetype invalidUtf8At(QByteArrayView bytes)
             || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
             return i;
         i += length;
-    }
-    return -1;
-}
-
-bool isCp932Lead(quint8 byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool isCp932Trail(quint8 byte)
-{
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
-bool isCp932Single(quint8 byte)
-{
-    return byte < 0x80 || (byte >= 0xA1 && byte <= 0xDF);
-}
-
-// The offset of the first byte that is no code page 932 character by its form, or -1. The
-// converter alone would turn such bytes into replacement characters, differently on each system.
-qsizetype invalidCp932At(QByteArrayView bytes)
-{
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    while (i < size) {
-        // Most of a roster's bytes are ASCII digits and commas: eight at a time where all are.
-        quint64 eight = 0;
-        if (size - i >= qsizetype(sizeof eight)) {
-            std::memcpy(&eight, bytes.data() + i, sizeof eight);
-            if ((eight & 0x8080808080808080) == 0) {
-                i += qsizetype(sizeof eight);
-                continue;
-            }
-        }
-        const quint8 byte = quint8(bytes[i]);
-        if (isCp932Single(byte)) {
-            ++i;
-        } else if (isCp932Lead(byte) && i + 1 < size && isCp932Trail(quint8(bytes[i + 1]))) {
-            i += 2;
-        } else {
-            return i;
-        }
     }
     return -1;
 }
@@ -197,7 +153,7 @@ std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes)
             u"UTF-16 のファイルは読めません。UTF-8 か Shift_JIS の CSV として保存してください。");
     if (isUtf8(view))
         return CsvText {bytes, 0, false};
-    const qsizetype bad = invalidCp932At(view);
+    const qsizetype bad = Cp932::malformedAt(view);
     if (bad >= 0)
         return error(
             lineAt(view, bad), u"UTF-8 としても Shift_JIS としても読めない文字があります。");

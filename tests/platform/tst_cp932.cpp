@@ -20,6 +20,8 @@ private slots:
     void decode();
     void singleByteRulesOnlyWhereBytesStandAlone_data();
     void singleByteRulesOnlyWhereBytesStandAlone();
+    void malformedAt_data();
+    void malformedAt();
     void decodingAtOnceAsCharacterByCharacter();
     void decodingShowsNoSubstituteOfTheSystem();
     void storedCharactersReadBack();
@@ -158,6 +160,32 @@ void tst_cp932::singleByteRulesOnlyWhereBytesStandAlone()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, rules);
     QCOMPARE(Cp932::needsSingleByteRules(bytes), rules);
+}
+
+void tst_cp932::malformedAt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("at");
+
+    QTest::newRow("empty") << QByteArray() << qsizetype(-1);
+    QTest::newRow("ASCII, controls and half-width katakana")
+        << QByteArray::fromHex("411a7fb1df") << qsizetype(-1);
+    QTest::newRow("pairs, 0x80 and 0xA0 as trail bytes")
+        << QByteArray::fromHex("8180 82a0 fcfc") << qsizetype(-1);
+    QTest::newRow("a lead byte at the end") << QByteArray::fromHex("414181") << qsizetype(2);
+    QTest::newRow("a lead byte before no trail byte")
+        << QByteArray::fromHex("82a0817f") << qsizetype(2);
+    QTest::newRow("0xA0 alone after eight ASCII bytes")
+        << QByteArray("12345678\xA0") << qsizetype(8);
+    QTest::newRow("0x80 alone") << QByteArray::fromHex("80") << qsizetype(0);
+    QTest::newRow("0xFD alone after a pair") << QByteArray::fromHex("82a0fd") << qsizetype(2);
+}
+
+void tst_cp932::malformedAt()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, at);
+    QCOMPARE(Cp932::malformedAt(bytes), at);
 }
 
 void tst_cp932::decodingAtOnceAsCharacterByCharacter()
