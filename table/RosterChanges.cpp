@@ -1,6 +1,6 @@
 #include "RosterChanges.h"
 
-#include "table/RosterColumns.h"
+#include "patch/RosterColumns.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scenario/Records.h"
-#include "table/RosterTable.h"
+#include "patch/RosterTable.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "RosterFile.h"
 
 #include "scenario/Globals.h"
-#include "table/Csv.h"
+#include "patch/Csv.h"
 #include "table/TableArchive.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table/RosterTable.h"
+#include "patch/RosterTable.h"
 
 #include <QString>
 

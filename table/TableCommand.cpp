@@ -4,11 +4,11 @@
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/ScenarioStore.h"
-#include "table/Csv.h"
+#include "patch/Csv.h"
 #include "table/RosterChanges.h"
-#include "table/RosterDiff.h"
+#include "patch/RosterDiff.h"
 #include "table/RosterFile.h"
-#include "table/RosterTable.h"
+#include "patch/RosterTable.h"
 #include "table/TableArchive.h"
 
 #include <QCommandLineOption>

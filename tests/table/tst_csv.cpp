@@ -1,5 +1,5 @@
 #include "platform/Cp932.h"
-#include "table/Csv.h"
+#include "patch/Csv.h"
 
 #include <QStringDecoder>
 #include <QTest>

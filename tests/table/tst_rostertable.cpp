@@ -2,10 +2,10 @@
 #include "roster/NameText.h"
 #include "roster/RegisterDelete.h"
 #include "scenario/OfficerBlock.h"
-#include "table/Csv.h"
+#include "patch/Csv.h"
 #include "table/RosterChanges.h"
-#include "table/RosterDiff.h"
-#include "table/RosterTable.h"
+#include "patch/RosterDiff.h"
+#include "patch/RosterTable.h"
 
 #include <QRandomGenerator>
 #include <QTest>

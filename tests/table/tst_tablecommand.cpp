@@ -5,9 +5,9 @@
 #include "scenario/ArchiveBackup.h"
 #include "scenario/Globals.h"
 #include "scenario/ScenarioStore.h"
-#include "table/Csv.h"
-#include "table/RosterDiff.h"
-#include "table/RosterTable.h"
+#include "patch/Csv.h"
+#include "patch/RosterDiff.h"
+#include "patch/RosterTable.h"
 #include "table/TableCommand.h"
 #include "tests/codec/ArchiveBuilder.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/RuntimeError.h"
 #include "scenario/OfficerFields.h"
-#include "table/RosterTable.h"
+#include "patch/RosterTable.h"
 #include "window/ControlTable.h"
 #include "window/TabOrder.h"
 #include "window/frmVELMO.h"

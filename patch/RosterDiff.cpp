@@ -1,6 +1,6 @@
 #include "RosterDiff.h"
 
-#include "table/RosterColumns.h"
+#include "patch/RosterColumns.h"
 
 using namespace RosterColumns;
 

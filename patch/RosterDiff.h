@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scenario/Records.h"
-#include "table/Csv.h"
+#include "patch/Csv.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the columns of a roster table are and what each cell of an officer holds: shared by the
-// export and the import (table/RosterTable.cpp), so that a cell is written, recognised and read
-// by one set of rules. Internal to the table library.
+// export and the import (patch/RosterTable.cpp), and the patches, so that a cell is written, recognised and read
+// by one set of rules. Internal to the patch library.
 
 #include "roster/NameText.h"
 #include "scenario/ByteHelpers.h"
@@ -10,8 +10,8 @@
 #include "scenario/OfficerBlock.h"
 #include "scenario/OfficerFields.h"
 #include "scenario/Records.h"
-#include "table/Csv.h"
-#include "table/RosterTable.h"
+#include "patch/Csv.h"
+#include "patch/RosterTable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
 #include "RosterTable.h"
 
 #include "roster/RegisterDelete.h"
-#include "table/RosterColumns.h"
+#include "patch/RosterColumns.h"
 
 #include <QHash>
 
