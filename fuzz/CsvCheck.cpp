@@ -1,11 +1,11 @@
 #include "FuzzChecks.h"
 
-#include "platform/Cp932.h"
-#include "scenario/OfficerBlock.h"
 #include "patch/Csv.h"
-#include "table/RosterChanges.h"
 #include "patch/RosterDiff.h"
 #include "patch/RosterTable.h"
+#include "platform/Cp932.h"
+#include "scenario/OfficerBlock.h"
+#include "table/RosterChanges.h"
 
 #include <QRandomGenerator>
 

@@ -1,17 +1,17 @@
 #pragma once
 
 // What the columns of a roster table are and what each cell of an officer holds: shared by the
-// export and the import (patch/RosterTable.cpp), and the patches, so that a cell is written, recognised and read
-// by one set of rules. Internal to the patch library.
+// export and the import (patch/RosterTable.cpp), and the patches, so that a cell is written,
+// recognised and read by one set of rules. Internal to the patch library.
 
+#include "patch/Csv.h"
+#include "patch/RosterTable.h"
 #include "roster/NameText.h"
 #include "scenario/ByteHelpers.h"
 #include "scenario/NameCodes.h"
 #include "scenario/OfficerBlock.h"
 #include "scenario/OfficerFields.h"
 #include "scenario/Records.h"
-#include "patch/Csv.h"
-#include "patch/RosterTable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

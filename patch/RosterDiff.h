@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scenario/Records.h"
 #include "patch/Csv.h"
+#include "scenario/Records.h"
 
 #include <QList>
 

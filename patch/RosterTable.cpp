@@ -1,7 +1,7 @@
 #include "RosterTable.h"
 
-#include "roster/RegisterDelete.h"
 #include "patch/RosterColumns.h"
+#include "roster/RegisterDelete.h"
 
 #include <QHash>
 

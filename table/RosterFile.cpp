@@ -1,7 +1,7 @@
 #include "RosterFile.h"
 
-#include "scenario/Globals.h"
 #include "patch/Csv.h"
+#include "scenario/Globals.h"
 #include "table/TableArchive.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "TableCommand.h"
 
+#include "patch/Csv.h"
+#include "patch/RosterDiff.h"
+#include "patch/RosterTable.h"
 #include "platform/Platform.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/ScenarioStore.h"
-#include "patch/Csv.h"
 #include "table/RosterChanges.h"
-#include "patch/RosterDiff.h"
 #include "table/RosterFile.h"
-#include "patch/RosterTable.h"
 #include "table/TableArchive.h"
 
 #include <QCommandLineOption>

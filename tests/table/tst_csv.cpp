@@ -1,5 +1,5 @@
-#include "platform/Cp932.h"
 #include "patch/Csv.h"
+#include "platform/Cp932.h"
 
 #include <QStringDecoder>
 #include <QTest>

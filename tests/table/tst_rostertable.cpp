@@ -1,11 +1,11 @@
+#include "patch/Csv.h"
+#include "patch/RosterDiff.h"
+#include "patch/RosterTable.h"
 #include "platform/Cp932.h"
 #include "roster/NameText.h"
 #include "roster/RegisterDelete.h"
 #include "scenario/OfficerBlock.h"
-#include "patch/Csv.h"
 #include "table/RosterChanges.h"
-#include "patch/RosterDiff.h"
-#include "patch/RosterTable.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -2,12 +2,12 @@
 
 #include "codec/clsLS11.h"
 #include "demo/DemoArchive.h"
-#include "scenario/ArchiveBackup.h"
-#include "scenario/Globals.h"
-#include "scenario/ScenarioStore.h"
 #include "patch/Csv.h"
 #include "patch/RosterDiff.h"
 #include "patch/RosterTable.h"
+#include "scenario/ArchiveBackup.h"
+#include "scenario/Globals.h"
+#include "scenario/ScenarioStore.h"
 #include "table/TableCommand.h"
 #include "tests/codec/ArchiveBuilder.h"
 
