@@ -147,6 +147,7 @@ private slots:
     void diffRefusals();
     void importKeepsTheArchiveAsItWas();
     void refusalsSayWhatToDo();
+    void formerPatchFileImports();
 };
 
 void TestTableCommand::commandLine_data()
@@ -706,6 +707,42 @@ void TestTableCommand::diffRefusals()
         qPrintable(result.output.messages));
     QVERIFY(result.output.data.isEmpty());
     QCOMPARE(platform.readFile(u"new.kvx"_qs), newArchive);
+}
+
+// A patch that the first release's diff wrote (tests/table/patch-1.0.0.csv: the officers of
+// demoScenarios() with a year, two names, one of them a guarded formula, and one ability changed,
+// and an officer added to scenario 4) keeps importing as it did then.
+void TestTableCommand::formerPatchFileImports()
+{
+    QFile fixture(u":/tests/table/patch-1.0.0.csv"_qs);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const TestPlatform platform;
+    const QByteArray old = encoded(demoScenarios());
+    platform.writeFile(archiveName, old);
+    // The same edits made by hand, rows 1 to 4 being scenario 1, 5 to 11 scenario 2.
+    const QString edited = editedExport(platform, u"edit.csv"_qs, [](QList<CsvRow> &rows) {
+        setCell(2, u"登場年"_qs, u"1600"_qs)(rows);
+        setCell(7, u"姓"_qs, u"川村"_qs)(rows);
+        setCell(9, u"名"_qs, u"=A1"_qs)(rows);
+        setCell(14, u"政才"_qs, u"99"_qs)(rows);
+        rows.append(CsvRow(rows.front().size()));
+        rows.back()[0] = u"4"_qs;
+        rows.back()[rows.front().indexOf(u"名"_qs)] = u"新"_qs;
+    });
+    QCOMPARE(run({u"import"_qs, edited}).exitCode, 0);
+    const QByteArray modded = platform.readFile(archiveName);
+
+    platform.writeFile(archiveName, old);
+    platform.writeFile(u"patch.csv"_qs, fixture.readAll());
+    const Run imported = run({u"import"_qs, platform.path(u"patch.csv"_qs)});
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(imported.output.messages,
+        u"シナリオ1: 1 人の 1 か所を変更、0 人を追加、0 人を削除\n"
+        "シナリオ2: 2 人の 2 か所を変更、0 人を追加、0 人を削除\n"
+        "シナリオ3: 1 人の 1 か所を変更、0 人を追加、0 人を削除\n"
+        "シナリオ4: 0 人の 0 か所を変更、1 人を追加、0 人を削除\n"
+        "%1 に書き込みました。\n"_qs.arg(QDir::toNativeSeparators(platform.path(archiveName))));
+    QCOMPARE(platform.readFile(archiveName), modded);
 }
 
 QTEST_GUILESS_MAIN(TestTableCommand)
