@@ -209,6 +209,8 @@ private slots:
     void unchangedFileGivesSameRoster();
     void spreadsheetVariants_data();
     void spreadsheetVariants();
+    void namesLikeNumbersStayNames_data();
+    void namesLikeNumbersStayNames();
     void changedCellsAreStored_data();
     void changedCellsAreStored();
     void changeKeepsOtherBits();
@@ -370,6 +372,41 @@ void TestRosterTable::spreadsheetVariants()
     const RosterImport imported = importText(csv, scenarios);
     QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
     QVERIFY(imported.scenarios == scenarios);
+}
+
+void TestRosterTable::namesLikeNumbersStayNames_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char16_t *name : {u"000123", u"0012", u"1e5", u"1.50", u"1-2", u"1/2", u"12:30",
+             u"10%", u"TRUE", u"=A1", u"-5", u"＋１", u"(1)", u"'a", u"false"})
+        QTest::newRow(qPrintable(QString::fromUtf16(name))) << QString::fromUtf16(name);
+}
+
+// A name a spreadsheet would read as a number, a date or a formula is written with one
+// apostrophe before it, which the spreadsheet keeps as a character when it saves the file again
+// (every text cell quoted, no byte-order mark); the import takes exactly that one away.
+void TestRosterTable::namesLikeNumbersStayNames()
+{
+    QFETCH(QString, name);
+    OfficerDetail officer = officerOfHex(plainOfficerHex);
+    storeSurname(officer.NameData, name);
+    storeGivenName(officer.NameData, name);
+    const QList<ScenarioData> scenarios {scenarioOf({officer})};
+    const Rows rows = exportRoster(scenarios);
+    QCOMPARE(rows.at(1).at(columnOf(rows, u"姓"_qs)), u'\'' + name);
+    QCOMPARE(rows.at(1).at(columnOf(rows, u"名"_qs)), u'\'' + name);
+    for (const QByteArray &file : {writeCsv(rows), crlfText(rows, true)}) {
+        const RosterImport imported = importText(file, scenarios);
+        QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
+        QVERIFY(imported.scenarios == scenarios);
+    }
+    // Typed anew over another name, as the player would after reading the file.
+    Rows typed = exportRoster({scenarioOf({officerOfHex(plainOfficerHex)})});
+    typed[1][columnOf(typed, u"名"_qs)] = u'\'' + name;
+    const RosterImport renamed
+        = importText(crlfText(typed, true), {scenarioOf({officerOfHex(plainOfficerHex)})});
+    QVERIFY2(renamed.faults.isEmpty(), qPrintable(faultText(renamed.faults)));
+    QCOMPARE(givenNameText(renamed.scenarios.at(0).NameData.at(0)), name);
 }
 
 void TestRosterTable::changedCellsAreStored_data()
