@@ -151,7 +151,7 @@ QString archivePathOf(const QStringList &positional, qsizetype index)
 {
     if (positional.size() > index)
         return positional.at(index);
-    return programFilePath(QStringLiteral("taiki.kvx"));
+    return besideProgram();
 }
 
 bool isSameFile(const QString &a, const QString &b)

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -123,6 +124,7 @@ QDateTime setBack(const QString &path)
 } // namespace
 
 Q_DECLARE_METATYPE(RowsEdit)
+Q_DECLARE_METATYPE(std::function<void(TestPlatform &)>)
 
 class TestTableCommand : public QObject
 {
@@ -146,7 +148,8 @@ private slots:
     void diffRefusals_data();
     void diffRefusals();
     void importKeepsTheArchiveAsItWas();
-    void refusalsSayWhatToDo();
+    void archiveFaultsSayWhatIsWrong_data();
+    void archiveFaultsSayWhatIsWrong();
     void formerPatchFileImports();
 };
 
@@ -280,8 +283,9 @@ void TestTableCommand::exportRefusals_data()
     const QByteArray three = encoded(demoScenarios({2, 2, 2}));
     QTest::newRow("no archive") << QByteArray() << QStringList {u"export"_qs}
                                 << u"korivan-table: アーカイブ @archive がありません。\n"_qs;
-    QTest::newRow("damaged archive") << three.first(200) << QStringList {u"export"_qs}
-                                     << u"korivan-table: 予期せぬエラーが発生しました。"_qs;
+    QTest::newRow("damaged archive")
+        << three.first(200) << QStringList {u"export"_qs}
+        << u"korivan-table: アーカイブ @archive は壊れているため読み込めません。\n"_qs;
     QTest::newRow("scenario the archive lacks")
         << three << QStringList {u"export"_qs, u"--scenario"_qs, u"4"_qs}
         << u"korivan-table: シナリオ4 はありません。@archive のシナリオは 3 個です。\n"_qs;
@@ -576,33 +580,140 @@ void TestTableCommand::importKeepsTheArchiveAsItWas()
     }
 }
 
-void TestTableCommand::refusalsSayWhatToDo()
+// How the program folder is prepared before a command meets a faulty archive.
+using Setup = std::function<void(TestPlatform &)>;
+
+void TestTableCommand::archiveFaultsSayWhatIsWrong_data()
 {
-    TestPlatform platform;
-    const QString archivePath = platform.path(archiveName);
-    const Run missing = run({u"export"_qs});
-    QCOMPARE(missing.exitCode, 1);
-    QVERIFY2(missing.output.messages.contains(
-                 QDir::toNativeSeparators(archivePath) + u"\n"_qs + u"korivan"_qs),
-        qPrintable(missing.output.messages));
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("unsaid");
 
     const QByteArray archive = encoded(demoScenarios());
-    platform.writeFile(archiveName, archive);
-    platform.writeFile(archiveName + u".bak"_qs, archive);
-    platform.writeFile(u"damaged.kvx"_qs, archive.first(200));
-    const Run damaged = run({u"export"_qs, platform.path(u"damaged.kvx"_qs)});
-    QCOMPARE(damaged.exitCode, 1);
-    QVERIFY2(damaged.output.messages.contains(u"damaged.kvx を読み込めませんでした。"_qs),
-        qPrintable(damaged.output.messages));
+    const QString gameFolderAdvice
+        = u"korivan-table をゲームのフォルダー（taiki.kvx のあるフォルダー）に置いて実行するか、"
+          "アーカイブのファイルを指定してください。"_qs;
+    const QString backupAdvice = u"同じフォルダーの taiki.kvx.bak は、最初に書き込む前の "
+                                 "taiki.kvx です。"_qs;
+    const Setup none = [](TestPlatform &) {};
+    const Setup withCsv = [archive](TestPlatform &platform) {
+        platform.writeFile(archiveName, archive);
+        editedExport(platform, u"roster.csv"_qs, setCell(1, u"政才"_qs, u"99"_qs));
+    };
 
-    const QString csv = editedExport(platform, u"roster.csv"_qs, setCell(1, u"政才"_qs, u"99"_qs));
-    QVERIFY(QFile::setPermissions(archivePath, QFileDevice::ReadOwner));
-    const Run readOnly = run({u"import"_qs, csv});
+    QTest::newRow("the archive beside the program missing")
+        << none << QStringList {u"export"_qs}
+        << QStringList {u"アーカイブ @taiki.kvx がありません。\n"_qs + gameFolderAdvice}
+        << QStringList();
+    QTest::newRow("an archive named missing")
+        << none << QStringList {u"export"_qs, u"@other.kvx"_qs}
+        << QStringList {u"アーカイブ @other.kvx がありません。ファイルの名前と場所を確かめて"
+                        "ください。"_qs}
+        << QStringList {gameFolderAdvice};
+    QTest::newRow("a folder named")
+        << Setup([](TestPlatform &platform) { QDir(platform.path({})).mkdir(u"mods"_qs); })
+        << QStringList {u"export"_qs, u"@mods"_qs}
+        << QStringList {u"@mods はフォルダーです。アーカイブ（taiki.kvx）のファイルを指定して"
+                        "ください。"_qs}
+        << QStringList {u"がありません"_qs};
+    QTest::newRow("a folder beside the program")
+        << Setup([](TestPlatform &platform) { QDir(platform.path({})).mkdir(archiveName); })
+        << QStringList {u"export"_qs} << QStringList {u"@taiki.kvx はフォルダーです。"_qs}
+        << QStringList {u"がありません"_qs};
+    QTest::newRow("not an archive")
+        << Setup([](TestPlatform &platform) {
+               platform.writeFile(u"roster.kvx"_qs,
+                   "\xEF\xBB\xBF"
+                   "シナリオ,番号\r\n"_qba);
+           })
+        << QStringList {u"export"_qs, u"@roster.kvx"_qs}
+        << QStringList {u"@roster.kvx は LS11 形式のアーカイブではありません。"_qs}
+        << QStringList();
+    QTest::newRow("an empty file")
+        << Setup([](TestPlatform &platform) { platform.writeFile(archiveName, {}); })
+        << QStringList {u"export"_qs} << QStringList {u"アーカイブ @taiki.kvx は空です"_qs}
+        << QStringList();
+    QTest::newRow("damaged, with a backup")
+        << Setup([archive](TestPlatform &platform) {
+               platform.writeFile(archiveName, archive.first(200));
+               platform.writeFile(archiveName + u".bak"_qs, archive);
+           })
+        << QStringList {u"export"_qs}
+        << QStringList {u"アーカイブ @taiki.kvx は壊れているため読み込めません。\n"_qs
+               + backupAdvice}
+        << QStringList();
+    QTest::newRow("damaged, without a backup")
+        << Setup([archive](TestPlatform &platform) {
+               platform.writeFile(u"damaged.kvx"_qs, archive.first(archive.size() - 9));
+           })
+        << QStringList {u"export"_qs, u"@damaged.kvx"_qs}
+        << QStringList {u"アーカイブ @damaged.kvx は壊れているため読み込めません。\n"_qs}
+        << QStringList {backupAdvice};
+    QTest::newRow("read-only when written")
+        << Setup([withCsv](TestPlatform &platform) {
+               withCsv(platform);
+               QVERIFY(QFile::setPermissions(platform.path(archiveName), QFileDevice::ReadOwner));
+           })
+        << QStringList {u"import"_qs, u"@roster.csv"_qs}
+        << QStringList {u"アーカイブ @taiki.kvx は読み取り専用です。ファイルのプロパティで"
+                        "「読み取り専用」を外してから、もう一度実行してください。@taiki.kvx は"
+                        "変更していません。"_qs}
+        << QStringList();
+    QTest::newRow("held open by the game when written")
+        << Setup([withCsv](TestPlatform &platform) {
+               withCsv(platform);
+               platform.writeFault = TestPlatform::WriteFault::AccessDenied;
+           })
+        << QStringList {u"import"_qs, u"@roster.csv"_qs}
+        << QStringList {u"アーカイブ @taiki.kvx に書き込めません。ゲームなどほかのプログラムが"
+                        "開いているか"_qs,
+               u"@taiki.kvx は変更していません。"_qs}
+        << QStringList();
+}
+
+// A fault of the archive names the file and what is wrong with it, as a console's own sentence:
+// never the editor's unexpected-error message or a procedure's name, and the game folder only
+// for the archive looked for beside the program.
+void TestTableCommand::archiveFaultsSayWhatIsWrong()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
+    TestPlatform platform;
+    setup(platform);
+    const auto placed = [&](QString text, bool native) {
+        static const QRegularExpression name(u"@([^ 。\n]+)"_qs);
+        QRegularExpressionMatch match;
+        while ((match = name.match(text)).hasMatch()) {
+            const QString path = platform.path(match.captured(1));
+            text.replace(match.capturedStart(), match.capturedLength(),
+                native ? QDir::toNativeSeparators(path) : path);
+        }
+        return text;
+    };
+    for (QString &argument : arguments)
+        argument = placed(argument, false);
+    const QString archivePath = platform.path(archiveName);
+    const QByteArray before
+        = QFileInfo(archivePath).isFile() ? platform.readFile(archiveName) : QByteArray();
+    const Run result = run(arguments);
     QFile::setPermissions(archivePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QCOMPARE(readOnly.exitCode, 1);
-    QVERIFY2(readOnly.output.messages.contains(u"「読み取り専用」を外して"_qs),
-        qPrintable(readOnly.output.messages));
-    QCOMPARE(platform.readFile(archiveName), archive);
+    QCOMPARE(result.exitCode, 1);
+    const QString &messages = result.output.messages;
+    QVERIFY2(messages.startsWith(u"korivan-table: "_qs), qPrintable(messages));
+    for (const QString &text : said)
+        QVERIFY2(messages.contains(placed(text, true)), qPrintable(messages));
+    for (const QString &text : unsaid)
+        QVERIFY2(!messages.contains(text), qPrintable(messages));
+    for (const QString &text : {u"予期せぬエラー"_qs, u"Sub_"_qs, u"GSub_"_qs, u"Fnc_"_qs,
+             u"loadArchive"_qs, u"saveArchive"_qs, u"LS11("_qs})
+        QVERIFY2(!messages.contains(text), qPrintable(messages));
+    if (QFileInfo(archivePath).isFile())
+        QCOMPARE(platform.readFile(archiveName), before);
+    QVERIFY(!QFileInfo::exists(ArchiveBackup::pathFor(archivePath))
+        || said.join(u' ').contains(u".bak"_qs));
 }
 
 // The modder's way to share: a patch from the backup to the edited archive, imported into
@@ -675,7 +786,8 @@ void TestTableCommand::diffRefusals_data()
         << u"korivan-table: @old のシナリオは 6 個、@new のシナリオは 3 個です。シナリオの数が同じ"
            "アーカイブでなければ差分は作れません。\n"_qs;
     QTest::newRow("no new archive")
-        << QByteArray() << QStringList() << u"korivan-table: アーカイブ @new がありません。\n"_qs;
+        << QByteArray() << QStringList()
+        << u"korivan-table: アーカイブ @new がありません。ファイルの名前と場所を確かめてください。\n"_qs;
     QTest::newRow("output over an archive")
         << encoded(demoScenarios()) << QStringList {u"-o"_qs, u"@new"_qs}
         << u"korivan-table: 書き出し先 @new はアーカイブそのものです。別のファイルを指定してください。\n"_qs;
