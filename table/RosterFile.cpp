@@ -30,6 +30,13 @@ std::variant<QByteArray, QString> readFile(const QString &path)
     return bytes;
 }
 
+// A workbook saved in a spreadsheet's own format rather than as CSV: a ZIP (.xlsx, .ods) or an
+// older compound file (.xls).
+bool isWorkbook(const QByteArray &bytes)
+{
+    return bytes.startsWith("PK\x03\x04") || bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
 QString csvRefusal(const QString &path, const CsvError &failure)
 {
     const QString shown = QDir::toNativeSeparators(path);
@@ -50,26 +57,40 @@ QByteArray firstLine(const CsvText &text)
 
 } // namespace
 
-std::variant<RosterImport, QString> importRosterFile(
-    const QString &csvPath, const QString &archivePath, const ImportOptions &options)
+std::variant<CsvTable, QString> readTableFile(const QString &path)
 {
-    std::variant<QByteArray, QString> bytes = readFile(csvPath);
+    std::variant<QByteArray, QString> bytes = readFile(path);
     if (QString *failure = std::get_if<QString>(&bytes))
         return std::move(*failure);
+    if (isWorkbook(std::get<QByteArray>(bytes)))
+        return QStringLiteral("%1 は表計算ソフトの形式（.xlsx や .ods）で保存されたファイルの"
+                              "ため読めません。表計算ソフトの「名前を付けて保存」で「CSV」形式、"
+                              "区切り文字はカンマ「,」、文字コードは UTF-8 を選んで保存し直して"
+                              "ください。")
+            .arg(QDir::toNativeSeparators(path));
     std::variant<CsvText, CsvError> text = decodeCsvText(std::get<QByteArray>(bytes));
     if (const CsvError *failure = std::get_if<CsvError>(&text))
-        return csvRefusal(csvPath, *failure);
+        return csvRefusal(path, *failure);
     CsvText &decoded = std::get<CsvText>(text);
     const QByteArray header = firstLine(decoded);
-    const std::variant<CsvTable, CsvError> table = parseCsv(std::move(decoded.text), decoded.from);
+    std::variant<CsvTable, CsvError> table = parseCsv(std::move(decoded.text), decoded.from);
     if (const CsvError *failure = std::get_if<CsvError>(&table)) {
-        QString refusal = csvRefusal(csvPath, *failure);
+        QString refusal = csvRefusal(path, *failure);
         if (failure->line == 1) {
             if (const std::optional<QString> hint = separatorHint(csvCellText(header).trimmed()))
                 refusal += u'\n' + *hint;
         }
         return refusal;
     }
+    return std::move(std::get<CsvTable>(table));
+}
+
+std::variant<RosterImport, QString> importRosterFile(
+    const QString &csvPath, const QString &archivePath, const ImportOptions &options)
+{
+    std::variant<CsvTable, QString> table = readTableFile(csvPath);
+    if (QString *failure = std::get_if<QString>(&table))
+        return std::move(*failure);
     if (std::optional<QString> failure = loadArchive(archivePath))
         return std::move(*failure);
     return importRoster(std::get<CsvTable>(table), GVar_Scenario, options);

@@ -12,6 +12,10 @@
 // told before what is wrong with the archive, and a file or archive that cannot be read at all
 // before any fault of a cell.
 
+// The cells of a CSV file, or why it cannot be read: a sentence for the player naming the file
+// (a workbook in a spreadsheet's own format is told how to save it as CSV).
+std::variant<CsvTable, QString> readTableFile(const QString &path);
+
 // The roster the file makes (whose faults, if any, still have to be told), or why nothing could
 // be read: a sentence for the player naming the file or the archive.
 std::variant<RosterImport, QString> importRosterFile(

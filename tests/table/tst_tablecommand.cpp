@@ -498,6 +498,19 @@ void TestTableCommand::importRefusals_data()
            "見出しの行から列を読み取れません。区切り文字にセミコロン「;」が使われているようです。"
            "表計算ソフトで「CSV」形式、区切り文字はカンマ「,」、文字コードは UTF-8 か Shift_JIS "
            "を選んで保存し直してください。\n"_qs;
+    // A workbook saved in the spreadsheet's own format: a ZIP of XML (.xlsx, .ods) or an older
+    // compound file (.xls).
+    const QString workbook
+        = u"korivan-table: %1 は表計算ソフトの形式（.xlsx や .ods）で保存されたファイルのため"
+          "読めません。表計算ソフトの「名前を付けて保存」で「CSV」形式、区切り文字はカンマ「,」、"
+          "文字コードは UTF-8 を選んで保存し直してください。\n"_qs;
+    QTest::newRow("xlsx") << QByteArray("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml", 32) << none
+                          << true << workbook;
+    QTest::newRow("ods") << QByteArray("PK\x03\x04\x14\x00\x00\x08\x00\x00mimetype"
+                                       "application/vnd.oasis.opendocument.spreadsheet")
+                         << none << true << workbook;
+    QTest::newRow("xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10) << none << true
+                         << workbook;
     // What is wrong with the file is told before what is wrong with the archive.
     QTest::newRow("a file that cannot be read, and no archive")
         << QByteArray("a,\"b\r\n") << none << false
