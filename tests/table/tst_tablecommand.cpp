@@ -426,13 +426,14 @@ void TestTableCommand::dryRunWritesNothing()
             arguments.append(u"--delete-missing"_qs);
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, 0);
-        QString expected
-            = u"2 行目「登場年」: %1 → %2\n"_qs.arg(year, QString::number(year.toInt() + 1));
+        QString expected = u"2 行目: シナリオ1 番号2「%1」登場年: %2 → %3\n"_qs.arg(
+            cell(2, u"姓"_qs) + cell(2, u"名"_qs), year, QString::number(year.toInt() + 1));
         if (deleting)
-            expected += u"シナリオ1 の番号 1「%1」を削除\n"_qs.arg(
-                cell(1, u"姓"_qs) + cell(1, u"名"_qs));
-        expected += u"6 行目「姓」: %1 → 川村\n"_qs.arg(cell(6, u"姓"_qs))
-            + u"9 行目: シナリオ2 の番号 5 に「新規武将」を追加\n"_qs
+            expected
+                += u"シナリオ1 番号1「%1」を削除\n"_qs.arg(cell(1, u"姓"_qs) + cell(1, u"名"_qs));
+        expected += u"6 行目: シナリオ2 番号2「%1」姓: %2 → 川村\n"_qs.arg(
+                        cell(6, u"姓"_qs) + cell(6, u"名"_qs), cell(6, u"姓"_qs))
+            + u"9 行目: シナリオ2 番号5「新規武将」を追加\n"_qs
             + u"シナリオ1: 1 人の 1 か所を変更、0 人を追加、%1 人を削除\n"_qs.arg(deleting ? 1 : 0)
             + u"シナリオ2: 1 人の 1 か所を変更、1 人を追加、0 人を削除、並び順を変更\n"_qs
             + u"--dry-run のため、%1 は変更していません。\n"_qs.arg(shown);
