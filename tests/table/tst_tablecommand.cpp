@@ -168,10 +168,12 @@ void TestTableCommand::commandLine_data()
                              << QStringLiteral("korivan-table " KORIVAN_VERSION "\n") << QString();
     QTest::newRow("no command")
         << QStringList {} << 2 << QString()
-        << u"korivan-table: export、import、diff のどれかを指定してください。\n"_qs + usage;
-    QTest::newRow("unknown command") << QStringList {u"convert"_qs} << 2 << QString()
-                                     << u"korivan-table: 知らないコマンドです: convert（export、"
-                                        "import、diff のどれかを指定してください）\n"_qs
+        << u"korivan-table: export、import、diff、apply、revert のどれかを指定してください。\n"_qs
+            + usage;
+    QTest::newRow("unknown command")
+        << QStringList {u"convert"_qs} << 2 << QString()
+        << u"korivan-table: 知らないコマンドです: convert（export、"
+           "import、diff、apply、revert のどれかを指定してください）\n"_qs
             + usage;
     QTest::newRow("unknown option") << QStringList {u"export"_qs, u"--all"_qs} << 2 << QString()
                                     << u"korivan-table: 知らないオプションです: all\n"_qs + usage;
@@ -207,14 +209,13 @@ void TestTableCommand::commandLine_data()
         << u"korivan-table: -o は export と diff でだけ使えます。\n"_qs + usage;
     QTest::newRow("export with a dry run")
         << QStringList {u"export"_qs, u"--dry-run"_qs} << 2 << QString()
-        << u"korivan-table: --dry-run は import でだけ使えます。\n"_qs + usage;
+        << u"korivan-table: --dry-run は import、apply、revert でだけ使えます。\n"_qs + usage;
     QTest::newRow("diff deleting")
         << QStringList {u"diff"_qs, u"a.kvx"_qs, u"b.kvx"_qs, u"--delete-missing"_qs} << 2
         << QString() << u"korivan-table: --delete-missing は import でだけ使えます。\n"_qs + usage;
-    QTest::newRow("diff forced") << QStringList {u"diff"_qs, u"--force"_qs, u"a.kvx"_qs,
-        u"b.kvx"_qs} << 2 << QString()
-                                 << u"korivan-table: --force は import でだけ使えます。\n"_qs
-            + usage;
+    QTest::newRow("diff forced")
+        << QStringList {u"diff"_qs, u"--force"_qs, u"a.kvx"_qs, u"b.kvx"_qs} << 2 << QString()
+        << u"korivan-table: --force は import、apply、revert でだけ使えます。\n"_qs + usage;
     QTest::newRow("diff of one archive")
         << QStringList {u"diff"_qs, u"a.kvx"_qs} << 2 << QString()
         << u"korivan-table: diff には比べる二つのアーカイブ（OLD と NEW）を指定してください。\n"_qs
@@ -222,6 +223,39 @@ void TestTableCommand::commandLine_data()
     QTest::newRow("diff of three archives")
         << QStringList {u"diff"_qs, u"a.kvx"_qs, u"b.kvx"_qs, u"c.kvx"_qs} << 2 << QString()
         << u"korivan-table: 余分な引数があります: c.kvx\n"_qs + usage;
+    QTest::newRow("apply without a patch")
+        << QStringList {u"apply"_qs} << 2 << QString()
+        << u"korivan-table: apply には当てるパッチを指定してください。\n"_qs + usage;
+    QTest::newRow("revert without a patch")
+        << QStringList {u"revert"_qs, u"--keep"_qs, u"a.csv"_qs} << 2 << QString()
+        << u"korivan-table: revert には取り消すパッチを指定してください。\n"_qs + usage;
+    QTest::newRow("archive without its file")
+        << QStringList {u"apply"_qs, u"a.csv"_qs, u"--archive"_qs} << 2 << QString()
+        << u"korivan-table: --archive の後に値を指定してください。\n"_qs + usage;
+    QTest::newRow("rejects with an empty file")
+        << QStringList {u"apply"_qs, u"--rejects="_qs, u"a.csv"_qs} << 2 << QString()
+        << u"korivan-table: --rejects にはファイルを指定してください。\n"_qs + usage;
+    QTest::newRow("keep for apply")
+        << QStringList {u"apply"_qs, u"--keep"_qs, u"b.csv"_qs, u"a.csv"_qs} << 2 << QString()
+        << u"korivan-table: --keep は revert でだけ使えます。\n"_qs + usage;
+    QTest::newRow("rejects for import")
+        << QStringList {u"import"_qs, u"--rejects"_qs, u"r.csv"_qs, u"a.csv"_qs} << 2 << QString()
+        << u"korivan-table: --rejects は apply と revert でだけ使えます。\n"_qs + usage;
+    QTest::newRow("archive option for export")
+        << QStringList {u"export"_qs, u"--archive"_qs, u"a.kvx"_qs} << 2 << QString()
+        << u"korivan-table: --archive は apply と revert でだけ使えます。\n"_qs + usage;
+    QTest::newRow("help of apply and revert")
+        << QStringList {u"--help"_qs} << 0
+        << u"  korivan-table apply [--archive FILE] [--force] [--rejects FILE] [--dry-run] "
+           u"PATCH...\n"
+           "  korivan-table revert [--archive FILE] [--keep PATCH]... [--force] [--rejects FILE]\n"_qs
+        << QString();
+    QTest::newRow("help of revert without keep")
+        << QStringList {u"--help"_qs} << 0
+        << u"指定しなければ、\n                   revert は今もパッチの値のセルをすべて変更前に戻します。"_qs
+        << QString();
+    QTest::newRow("help of exit code 3")
+        << QStringList {u"--help"_qs} << 0 << u"3 --rejects の FILE を書き出した"_qs << QString();
     QTest::newRow("help of every command")
         << QStringList {u"-h"_qs} << 0
         << u"korivan-table import [--dry-run] [--delete-missing] [--force] FILE [ARCHIVE]\n"
