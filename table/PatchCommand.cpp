@@ -256,7 +256,7 @@ int runPatchCommand(const PatchCommand &command, TableOutput &output)
         for (const QString &path : *paths) {
             std::variant<Patch, QString> read = readPatchFile(path);
             if (QString *failure = std::get_if<QString>(&read)) {
-                unreadable += *failure + u'\n';
+                unreadable += QStringLiteral("%1: %2\n").arg(programName, *failure);
                 continue;
             }
             (paths == &command.patchPaths ? patches : options.kept)

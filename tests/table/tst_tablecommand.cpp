@@ -3,7 +3,7 @@
 #include "codec/clsLS11.h"
 #include "demo/DemoArchive.h"
 #include "patch/Csv.h"
-#include "patch/RosterDiff.h"
+#include "patch/PatchFile.h"
 #include "patch/RosterTable.h"
 #include "scenario/ArchiveBackup.h"
 #include "scenario/Globals.h"
@@ -121,6 +121,67 @@ QDateTime setBack(const QString &path)
     return QFileInfo(path).lastModified();
 }
 
+// The archive that an edit of old's export makes, left as the program folder's archive.
+QByteArray editedArchive(const TestPlatform &platform, const QByteArray &old, const RowsEdit &edit)
+{
+    platform.writeFile(archiveName, old);
+    const QString csv = editedExport(platform, u"edit.csv"_qs, edit);
+    if (run({u"import"_qs, u"--delete-missing"_qs, csv}).exitCode != ExitSuccess)
+        qFatal("cannot edit the archive");
+    return platform.readFile(archiveName);
+}
+
+// A cell of the program folder's archive as export writes it (without its guard): the row with
+// this index (the header is 0) and the caption's column.
+QString exportedCell(qsizetype row, const QString &caption)
+{
+    const Run exported = run({u"export"_qs});
+    const auto read = readCsv(exported.output.data);
+    if (!std::holds_alternative<CsvTable>(read))
+        qFatal("no export: %s", qPrintable(exported.output.messages));
+    const QList<CsvRow> rows = std::get<CsvTable>(read).rows();
+    return unguardedCell(rows.at(row).at(rows.front().indexOf(caption)));
+}
+
+// Three mods of the demo roster, each a patch from it made by diff: mod1 sets scenario 1's
+// second officer's 登場年 to 1480 and renames scenario 2's fourth officer 川村; mod2 sets the same
+// year to 1490; mod3 sets it to 1480 as mod1 does, and nothing else. The program folder's
+// archive is the demo roster.
+struct ModFixture
+{
+    explicit ModFixture(const TestPlatform &platform)
+        : old(encoded(demoScenarios()))
+    {
+        platform.writeFile(archiveName, old);
+        year = exportedCell(yearRow, u"登場年"_qs);
+        name = exportedCell(yearRow, u"姓"_qs) + exportedCell(yearRow, u"名"_qs);
+        surname = exportedCell(renamedRow, u"姓"_qs);
+        platform.writeFile(u"old.kvx"_qs, old);
+        const auto mod = [&](const QString &file, const RowsEdit &edit) {
+            platform.writeFile(u"new.kvx"_qs, editedArchive(platform, old, edit));
+            const Run diff = run({u"diff"_qs, platform.path(u"old.kvx"_qs),
+                platform.path(u"new.kvx"_qs), u"-o"_qs, platform.path(file)});
+            if (diff.exitCode != ExitSuccess)
+                qFatal("cannot diff: %s", qPrintable(diff.output.messages));
+        };
+        mod(u"mod1.csv"_qs, [](QList<CsvRow> &rows) {
+            setCell(yearRow, u"登場年"_qs, u"1480"_qs)(rows);
+            setCell(renamedRow, u"姓"_qs, u"川村"_qs)(rows);
+        });
+        mod(u"mod2.csv"_qs, setCell(yearRow, u"登場年"_qs, u"1490"_qs));
+        mod(u"mod3.csv"_qs, setCell(yearRow, u"登場年"_qs, u"1480"_qs));
+        platform.writeFile(archiveName, old);
+        QFile::remove(ArchiveBackup::pathFor(platform.path(archiveName)));
+    }
+
+    static constexpr qsizetype yearRow = 2; // scenario 1, number 2
+    static constexpr qsizetype renamedRow = 8; // scenario 2, number 4
+    QByteArray old;
+    QString year; // the 登場年 of yearRow's officer in old
+    QString name; // its name
+    QString surname; // the surname of renamedRow's officer in old
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(RowsEdit)
@@ -144,7 +205,13 @@ private slots:
     void importRefusals_data();
     void importRefusals();
     void failedWriteKeepsTheArchive();
-    void diffThenImportGivesTheNewArchive();
+    void diffThenApplyGivesTheNewArchive();
+    void patchFilesRefused_data();
+    void patchFilesRefused();
+    void conflictingPatches_data();
+    void conflictingPatches();
+    void revertKeepsAnotherPatch();
+    void applyDryRunListsEachCell();
     void diffRefusals_data();
     void diffRefusals();
     void importKeepsTheArchiveAsItWas();
@@ -764,23 +831,23 @@ void TestTableCommand::archiveFaultsSayWhatIsWrong()
         || said.join(u' ').contains(u".bak"_qs));
 }
 
-// The modder's way to share: a patch from the backup to the edited archive, imported into
-// another player's roster.
-void TestTableCommand::diffThenImportGivesTheNewArchive()
+// The modder's way to share: a patch from the backup to the edited archive, applied to another
+// player's roster, applied again, and taken back.
+void TestTableCommand::diffThenApplyGivesTheNewArchive()
 {
     const TestPlatform platform;
     const QByteArray old = encoded(demoScenarios());
     platform.writeFile(u"old.kvx"_qs, old);
-    platform.writeFile(archiveName, old);
-    const QString edited = editedExport(platform, u"edit.csv"_qs, [](QList<CsvRow> &rows) {
+    // Rows 1 to 4 are scenario 1, 5 to 11 scenario 2, 15 to 19 scenario 4.
+    const QByteArray modded = editedArchive(platform, old, [](QList<CsvRow> &rows) {
         setCell(2, u"登場年"_qs, u"1600"_qs)(rows);
         setCell(7, u"姓"_qs, u"川村"_qs)(rows);
+        setCell(8, u"名"_qs, u"000123"_qs)(rows);
         rows.append(CsvRow(rows.front().size()));
         rows.back()[0] = u"4"_qs;
         rows.back()[rows.front().indexOf(u"名"_qs)] = u"新"_qs;
+        rows.removeAt(16);
     });
-    QCOMPARE(run({u"import"_qs, edited}).exitCode, 0);
-    const QByteArray modded = platform.readFile(archiveName);
     platform.writeFile(u"new.kvx"_qs, modded);
     const QString oldPath = platform.path(u"old.kvx"_qs);
     const QString newPath = platform.path(u"new.kvx"_qs);
@@ -788,33 +855,246 @@ void TestTableCommand::diffThenImportGivesTheNewArchive()
 
     const Run diff = run({u"diff"_qs, oldPath, newPath, u"-o"_qs, patch});
     QCOMPARE(diff.exitCode, 0);
-    QCOMPARE(diff.output.messages,
-        u"2 人の変更と 1 人の追加を %1 に書き出しました。\n"_qs.arg(
-            QDir::toNativeSeparators(patch)));
+    QVERIFY2(diff.output.messages.endsWith(
+                 u"を %1 に書き出しました。\n"_qs.arg(QDir::toNativeSeparators(patch))),
+        qPrintable(diff.output.messages));
     const QList<CsvRow> rows = rowsOfFile(platform, u"改造.csv"_qs);
-    QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows.front(), patchHeader());
-    QCOMPARE(rows.at(3).at(0), u"4"_qs);
-    QCOMPARE(rows.at(3).at(1), QString());
+    QCOMPARE(rows.front(), patchFileHeader());
+    // The name a spreadsheet would make a number keeps its apostrophe in the file.
+    QVERIFY(platform.readFile(u"改造.csv"_qs).contains(",'000123,"));
     // To standard output: the same file, and nothing said.
     const Run printed = run({u"diff"_qs, oldPath, newPath});
     QCOMPARE(printed.exitCode, 0);
     QCOMPARE(printed.output.data, platform.readFile(u"改造.csv"_qs));
     QCOMPARE(printed.output.messages, QString());
 
+    const QString other = platform.path(u"other.kvx"_qs);
+    const QString shownOther = QDir::toNativeSeparators(other);
     platform.writeFile(u"other.kvx"_qs, old);
-    const Run imported = run({u"import"_qs, patch, platform.path(u"other.kvx"_qs)});
-    QCOMPARE(imported.exitCode, 0);
+    const Run applied = run({u"apply"_qs, u"--archive"_qs, other, patch});
+    QCOMPARE(applied.exitCode, 0);
+    QVERIFY2(applied.output.messages.endsWith(u"%1 に書き込みました。\n"_qs.arg(shownOther)),
+        qPrintable(applied.output.messages));
     QCOMPARE(platform.readFile(u"other.kvx"_qs), modded);
+    QCOMPARE(platform.readFile(u"other.kvx.bak"_qs), old);
+
+    // Again: everything is already there, and nothing is written.
+    const QDateTime written = setBack(other);
+    const Run again = run({u"apply"_qs, u"--archive"_qs, other, patch});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.output.messages.endsWith(
+                 u"変更はありません。%1 は書き換えていません。\n"_qs.arg(shownOther)),
+        qPrintable(again.output.messages));
+    QCOMPARE(QFileInfo(other).lastModified(), written);
+
+    const Run reverted = run({u"revert"_qs, u"--archive"_qs, other, patch});
+    QCOMPARE(reverted.exitCode, 0);
+    QCOMPARE(platform.readFile(u"other.kvx"_qs), old);
+    const Run revertedAgain = run({u"revert"_qs, u"--archive"_qs, other, patch});
+    QCOMPARE(revertedAgain.exitCode, 0);
+    QVERIFY2(revertedAgain.output.messages.endsWith(
+                 u"変更はありません。%1 は書き換えていません。\n"_qs.arg(shownOther)),
+        qPrintable(revertedAgain.output.messages));
+    QCOMPARE(platform.readFile(u"other.kvx"_qs), old);
 
     const QString none = platform.path(u"none.csv"_qs);
-    const Run same = run({u"diff"_qs, newPath, platform.path(u"other.kvx"_qs), u"-o"_qs, none});
+    const Run same = run({u"diff"_qs, newPath, newPath, u"-o"_qs, none});
     QCOMPARE(same.exitCode, 0);
     QCOMPARE(same.output.messages,
         u"差分はありません。見出しだけの %1 を書き出しました。\n"_qs.arg(
             QDir::toNativeSeparators(none)));
-    QCOMPARE(platform.readFile(u"none.csv"_qs), writeCsv({patchHeader()}));
+    QCOMPARE(platform.readFile(u"none.csv"_qs), writeCsv({patchFileHeader()}));
     QCOMPARE(run({u"diff"_qs, newPath, newPath}).output.messages, u"差分はありません。\n"_qs);
+}
+
+void TestTableCommand::patchFilesRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a patch to import")
+        << QStringList {u"import"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: @mod1.csv: パッチです。korivan-table apply で当ててください。\n"_qs;
+    QTest::newRow("a roster to apply")
+        << QStringList {u"apply"_qs, u"@roster.csv"_qs}
+        << u"korivan-table: @roster.csv: パッチではなく、武将一覧の CSV です。武将一覧は "
+           "korivan-table import で読み込んでください。\n"_qs;
+    QTest::newRow("a roster to keep") << QStringList {u"revert"_qs, u"--keep"_qs, u"@roster.csv"_qs,
+        u"@mod1.csv"_qs} << u"korivan-table: @roster.csv: パッチではなく、武将一覧の CSV です。"_qs;
+    QTest::newRow("the first release's patch to apply") << QStringList {u"apply"_qs,
+        u"@old.csv"_qs} << u"korivan-table: @old.csv: パッチではなく、武将一覧の CSV です。"_qs;
+    QTest::newRow("a workbook to apply")
+        << QStringList {u"apply"_qs, u"@mod.xlsx"_qs}
+        << u"korivan-table: @mod.xlsx は表計算ソフトの形式（.xlsx や .ods）で保存されたファイル"_qs;
+    QTest::newRow("a newer format") << QStringList {u"apply"_qs,
+        u"@newer.csv"_qs} << u"korivan-table: newer.csv は新しい版のパッチ（形式3）です。"_qs;
+    QTest::newRow("a missing patch, and one that reads")
+        << QStringList {u"apply"_qs, u"@mod1.csv"_qs, u"@none.csv"_qs}
+        << u"korivan-table: CSV ファイル @none.csv がありません。\n"_qs;
+    QTest::newRow("rejects over the archive")
+        << QStringList {u"apply"_qs, u"--rejects"_qs, u"@taiki.kvx"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: --rejects の書き出し先 @taiki.kvx はアーカイブそのものです。"
+           "別のファイルを指定してください。\n"_qs;
+    QTest::newRow("rejects over the backup")
+        << QStringList {u"revert"_qs, u"--rejects"_qs, u"@taiki.kvx.bak"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: --rejects の書き出し先 @taiki.kvx.bak はアーカイブのバックアップ"
+           "です。"_qs;
+    QTest::newRow("rejects over a patch")
+        << QStringList {u"apply"_qs, u"--rejects"_qs, u"@mod1.csv"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: --rejects の書き出し先 @mod1.csv は読み込むパッチです。"_qs;
+    QTest::newRow("rejects over a kept patch")
+        << QStringList {u"revert"_qs, u"--rejects"_qs, u"@mod2.csv"_qs, u"--keep"_qs,
+               u"@mod2.csv"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: --rejects の書き出し先 @mod2.csv は読み込むパッチです。"_qs;
+    QTest::newRow("an archive named that is missing")
+        << QStringList {u"apply"_qs, u"--archive"_qs, u"@none.kvx"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: アーカイブ @none.kvx がありません。"_qs;
+}
+
+// A file the command cannot take is refused before anything is written, with what to do.
+void TestTableCommand::patchFilesRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const TestPlatform platform;
+    const ModFixture mods(platform);
+    platform.writeFile(u"mod.xlsx"_qs, QByteArray("PK\x03\x04\x14\0\0\0", 8));
+    QByteArray newer = platform.readFile(u"mod1.csv"_qs);
+    newer.replace("形式2", "形式3");
+    platform.writeFile(u"newer.csv"_qs, newer);
+    QFile fixture(u":/tests/table/patch-1.0.0.csv"_qs);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    platform.writeFile(u"old.csv"_qs, fixture.readAll());
+    editedExport(platform, u"roster.csv"_qs, [](QList<CsvRow> &) {});
+    const auto placed = [&](QString text, bool native) {
+        static const QRegularExpression name(u"@([^ :\n]+\\.(csv|kvx\\.bak|kvx|xlsx))"_qs);
+        QRegularExpressionMatch match;
+        while ((match = name.match(text)).hasMatch()) {
+            const QString path = platform.path(match.captured(1));
+            text.replace(match.capturedStart(), match.capturedLength(),
+                native ? QDir::toNativeSeparators(path) : path);
+        }
+        return text;
+    };
+    for (QString &argument : arguments)
+        argument = placed(argument, false);
+    const QDateTime written = setBack(platform.path(archiveName));
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.output.messages.startsWith(placed(message, true)),
+        qPrintable(result.output.messages));
+    QCOMPARE(platform.readFile(archiveName), mods.old);
+    QCOMPARE(QFileInfo(platform.path(archiveName)).lastModified(), written);
+    QVERIFY(!QFile::exists(platform.path(u"taiki.kvx.bak"_qs)));
+}
+
+void TestTableCommand::conflictingPatches_data()
+{
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<int>("exitCode");
+    // The year that scenario 1's second officer ends with; 0: the archive is not written.
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("rejectsFile");
+
+    QTest::newRow("refused") << QStringList() << 1 << 0 << false;
+    QTest::newRow("refused, a dry run") << QStringList {u"--dry-run"_qs} << 1 << 0 << false;
+    QTest::newRow("forced") << QStringList {u"--force"_qs} << 0 << 1490 << false;
+    QTest::newRow("forced, a dry run")
+        << QStringList {u"--force"_qs, u"--dry-run"_qs} << 0 << 0 << false;
+    QTest::newRow("rejects") << QStringList {u"--rejects"_qs, u"@rejects.csv"_qs} << 3 << 1480
+                             << true;
+    QTest::newRow("rejects, a dry run")
+        << QStringList {u"--rejects"_qs, u"@rejects.csv"_qs, u"--dry-run"_qs} << 3 << 0 << false;
+    QTest::newRow("rejects with nothing to reject")
+        << QStringList {u"--rejects"_qs, u"@rejects.csv"_qs, u"--force"_qs} << 0 << 1490 << false;
+}
+
+// Two mods made from the same roster that set one cell to different values: the later one is
+// checked against what the earlier leaves, and the conflict names the mod that set the value.
+void TestTableCommand::conflictingPatches()
+{
+    QFETCH(QStringList, flags);
+    QFETCH(int, exitCode);
+    QFETCH(int, year);
+    QFETCH(bool, rejectsFile);
+    const TestPlatform platform;
+    const ModFixture mods(platform);
+    const QString rejects = platform.path(u"rejects.csv"_qs);
+    for (QString &flag : flags)
+        flag.replace(u"@rejects.csv"_qs, rejects);
+    const Run result = run(QStringList {u"apply"_qs} + flags
+        + QStringList {platform.path(u"mod1.csv"_qs), platform.path(u"mod2.csv"_qs)});
+    QCOMPARE(result.exitCode, exitCode);
+    const QString &messages = result.output.messages;
+    QVERIFY2(messages.contains(u"シナリオ1 番号2「%1」登場年: 現在 1480（mod1.csv）、変更前 "
+                               "%2 → 変更後 1490"_qs.arg(mods.name, mods.year)),
+        qPrintable(messages));
+    QCOMPARE(QFile::exists(rejects), rejectsFile);
+    if (year == 0) {
+        QCOMPARE(platform.readFile(archiveName), mods.old);
+        return;
+    }
+    QCOMPARE(exportedCell(mods.yearRow, u"登場年"_qs), QString::number(year));
+    // The other officer of the first mod is in, whatever happened to the conflict.
+    QCOMPARE(exportedCell(mods.renamedRow, u"姓"_qs), u"川村"_qs);
+    if (!rejectsFile)
+        return;
+    // The refused officer is in the rejects file whole, and applies from there once forced.
+    const Run again = run({u"apply"_qs, u"--force"_qs, rejects});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(exportedCell(mods.yearRow, u"登場年"_qs), u"1490"_qs);
+}
+
+// Two mods that set the same cell to the same value: taken back alone, the first restores every
+// cell that still holds its value; with the second kept, the shared cell keeps the second's.
+void TestTableCommand::revertKeepsAnotherPatch()
+{
+    const TestPlatform platform;
+    const ModFixture mods(platform);
+    const QString mod1 = platform.path(u"mod1.csv"_qs);
+    const QString mod3 = platform.path(u"mod3.csv"_qs);
+    const Run applied = run({u"apply"_qs, mod1, mod3});
+    QCOMPARE(applied.exitCode, 0);
+    const QByteArray both = platform.readFile(archiveName);
+    QCOMPARE(exportedCell(mods.yearRow, u"登場年"_qs), u"1480"_qs);
+
+    const Run alone = run({u"revert"_qs, mod1});
+    QCOMPARE(alone.exitCode, 0);
+    QCOMPARE(exportedCell(mods.yearRow, u"登場年"_qs), mods.year);
+    QCOMPARE(exportedCell(mods.renamedRow, u"姓"_qs), mods.surname);
+
+    platform.writeFile(archiveName, both);
+    const Run kept = run({u"revert"_qs, u"--keep"_qs, mod3, mod1});
+    QCOMPARE(kept.exitCode, 0);
+    QCOMPARE(exportedCell(mods.yearRow, u"登場年"_qs), u"1480"_qs);
+    QCOMPARE(exportedCell(mods.renamedRow, u"姓"_qs), mods.surname);
+    QVERIFY2(kept.output.messages.contains(u"mod3.csv"_qs), qPrintable(kept.output.messages));
+
+    // A cell changed since the mod was applied is a conflict when taking it back, and nothing
+    // is written.
+    const QByteArray changed
+        = editedArchive(platform, both, setCell(mods.yearRow, u"登場年"_qs, u"1500"_qs));
+    const Run changedSince = run({u"revert"_qs, mod1});
+    QCOMPARE(changedSince.exitCode, 1);
+    QVERIFY2(changedSince.output.messages.contains(u"登場年: 現在 1500"_qs),
+        qPrintable(changedSince.output.messages));
+    QCOMPARE(platform.readFile(archiveName), changed);
+}
+
+// A dry run tells each cell with its scenario, number, officer, caption and both values.
+void TestTableCommand::applyDryRunListsEachCell()
+{
+    const TestPlatform platform;
+    const ModFixture mods(platform);
+    const Run result = run({u"apply"_qs, u"--dry-run"_qs, platform.path(u"mod1.csv"_qs)});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.output.messages.contains(
+                 u"シナリオ1 番号2「%1」登場年: %2 → 1480\n"_qs.arg(mods.name, mods.year)),
+        qPrintable(result.output.messages));
+    QVERIFY2(result.output.messages.endsWith(u"--dry-run のため、%1 は変更していません。\n"_qs.arg(
+                 QDir::toNativeSeparators(platform.path(archiveName)))),
+        qPrintable(result.output.messages));
+    QCOMPARE(platform.readFile(archiveName), mods.old);
 }
 
 void TestTableCommand::diffRefusals_data()
@@ -823,12 +1103,6 @@ void TestTableCommand::diffRefusals_data()
     QTest::addColumn<QStringList>("more");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("fewer officers")
-        << encoded(demoScenarios({4, 6, 3, 5, 1, 6})) << QStringList()
-        << u"korivan-table: シナリオ2 の武将が @old の 7 人から @new の 6 人に減っています。\n"
-           "シナリオ5 の武将が @old の 2 人から @new の 1 人に減っています。\n"
-           "差分では武将を削除できません。NEW を export で書き出し、import --delete-missing "
-           "で読み込んでください。\n"_qs;
     QTest::newRow("another number of scenarios")
         << encoded(demoScenarios({4, 7, 3})) << QStringList()
         << u"korivan-table: @old のシナリオは 6 個、@new のシナリオは 3 個です。シナリオの数が同じ"
