@@ -606,7 +606,7 @@ void TestTableCommand::importRefusals_data()
         = u"korivan-table: %1 は表計算ソフトの形式（.xlsx や .ods）で保存されたファイルのため"
           "読めません。表計算ソフトの「名前を付けて保存」で「CSV」形式、区切り文字はカンマ「,」、"
           "文字コードは UTF-8 を選んで保存し直してください。\n"_qs;
-    QTest::newRow("xlsx") << QByteArray("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml", 32) << none
+    QTest::newRow("xlsx") << QByteArray("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml", 27) << none
                           << true << workbook;
     QTest::newRow("ods") << QByteArray("PK\x03\x04\x14\x00\x00\x08\x00\x00mimetype"
                                        "application/vnd.oasis.opendocument.spreadsheet")
