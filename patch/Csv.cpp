@@ -371,14 +371,51 @@ QByteArray writeCsv(const QList<CsvRow> &rows)
     return utf8Bom.toByteArray() + text.toUtf8();
 }
 
+namespace {
+
+// Whether a spreadsheet would take a cell that starts with this character for something other
+// than text: a number, a date or a time (a digit, a sign, a decimal point, a parenthesised
+// negative, an amount of money), a formula, or text already guarded.
+bool startsNonText(QChar first)
+{
+    switch (first.unicode()) {
+    case u'+':
+    case u'-':
+    case u'=':
+    case u'@':
+    case u'.':
+    case u'(':
+    case u'\'':
+        return true;
+    default:
+        return first.isDigit() || first.category() == QChar::Symbol_Currency;
+    }
+}
+
+bool isTruthValue(const QString &text)
+{
+    return text.compare(u"TRUE", Qt::CaseInsensitive) == 0
+        || text.compare(u"FALSE", Qt::CaseInsensitive) == 0;
+}
+
+bool needsGuard(const QString &text)
+{
+    const QChar first = text.front();
+    // Most names start with a character that compatibility forms cannot turn into one of the
+    // above, and a letter other than t or f cannot begin a truth value.
+    if (first.unicode() < 0x80 && first.toLower() != u't' && first.toLower() != u'f')
+        return startsNonText(first);
+    const QString compatible = text.normalized(QString::NormalizationForm_KC);
+    return !compatible.isEmpty() && (startsNonText(compatible.front()) || isTruthValue(compatible));
+}
+
+} // namespace
+
 QString guardedCell(const QString &text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || !needsGuard(text))
         return text;
-    const QChar first = text.front();
-    if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\'')
-        return u'\'' + text;
-    return text;
+    return u'\'' + text;
 }
 
 QString unguardedCell(const QString &cell)

@@ -145,8 +145,11 @@ std::variant<CsvTable, CsvError> readCsv(const QByteArray &bytes, const CsvLimit
 // CR LF, and a cell is quoted where a comma, a quote or a line break would split it.
 QByteArray writeCsv(const QList<CsvRow> &rows);
 
-// A spreadsheet reads a cell that starts with "=", "+", "-" or "@" as a formula; a leading
-// apostrophe makes it text. guardedCell adds one to such a text (and to one that starts with an
-// apostrophe, so that the rule can be undone); unguardedCell takes one leading apostrophe away.
+// A spreadsheet reads a cell as a number, a date, a time, an amount, a truth value or a formula
+// rather than text when, after compatibility normalisation (NFKC: a full-width "１" is "1"), it
+// starts with a digit, "+", "-", "=", "@", ".", "(" or a currency sign, or is TRUE or FALSE in any
+// case; and then saves it otherwise: 000123 as 123, 1-2 as a date. A leading apostrophe makes it
+// text. guardedCell adds one to such a text (and to one that starts with an apostrophe, so that
+// the rule can be undone); unguardedCell takes exactly one leading apostrophe away.
 QString guardedCell(const QString &text);
 QString unguardedCell(const QString &cell);

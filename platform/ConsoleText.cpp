@@ -162,6 +162,35 @@ void writeConsoleBytes(const QByteArray &utf8)
         writeBytes(ConsoleStream::Output, utf8);
 }
 
+void waitForKeyInOwnConsole(const QString &prompt)
+{
+    // Started from Explorer, the console was opened for this program alone, and closes with it.
+    // A command prompt, a batch file or another program shares its console.
+    std::array<DWORD, 2> processes {};
+    if (GetConsoleProcessList(processes.data(), DWORD(processes.size())) != 1)
+        return;
+    // Messages sent to a file are read later: nobody is there to press a key.
+    DWORD mode = 0;
+    if (!GetConsoleMode(handleOf(ConsoleStream::Error), &mode))
+        return;
+    // The console's own keyboard, even when standard input is a file.
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE)
+        return;
+    writeToConsole(ConsoleStream::Error, prompt);
+    FlushConsoleInputBuffer(input);
+    for (;;) {
+        INPUT_RECORD record {};
+        DWORD read = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0)
+            break;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
+            break;
+    }
+    CloseHandle(input);
+}
+
 #else
 
 namespace {
@@ -189,5 +218,8 @@ void writeConsoleBytes(const QByteArray &utf8)
 {
     writeBytes(ConsoleStream::Output, utf8);
 }
+
+// A terminal stays open after the program ends.
+void waitForKeyInOwnConsole(const QString &) { }
 
 #endif

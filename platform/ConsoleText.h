@@ -21,6 +21,12 @@ QByteArray redirectedConsoleBytes(const QString &text);
 // rewritten. When standard output is a Windows console they are shown there as text.
 void writeConsoleBytes(const QByteArray &utf8);
 
+// On Windows, when the program's console was opened for it alone (started from Explorer, it
+// closes as soon as the program ends), shows prompt and waits for a key, so that the last lines
+// can be read. Nothing elsewhere, in a console shared with a command prompt, or when messages go
+// to a file.
+void waitForKeyInOwnConsole(const QString &prompt);
+
 #ifdef Q_OS_WIN
 // Text in a Windows code page with CR LF line ends, each character the code page cannot show as
 // one "?", with no best-fit substitutes; redirectedConsoleBytes in the console's code page.

@@ -11,9 +11,19 @@ using namespace RosterColumns;
 
 namespace {
 
-QString nameOf(const OfficerDetail &officer)
+// "シナリオ1 番号10「湯見新馬」": scenario and number from 0.
+QString officerLabel(qsizetype scenario, qsizetype number, const OfficerDetail &officer)
 {
-    return surnameText(officer.NameData) + givenNameText(officer.NameData);
+    return QStringLiteral("シナリオ%1 番号%2「%3」")
+        .arg(QString::number(scenario + 1), QString::number(number + 1),
+            surnameText(officer.NameData) + givenNameText(officer.NameData));
+}
+
+// A cell as the player reads it on the console: the apostrophe that keeps a spreadsheet from
+// taking a name for a number is the file's, not the name's.
+QString shownCell(const Column &column, const OfficerDetail &officer)
+{
+    return unguardedCell(officerCell(column, officer));
 }
 
 } // namespace
@@ -54,9 +64,8 @@ RosterChanges rosterChanges(
                 addedBefore = true;
                 if (listEach)
                     lines.emplace_back(placement.row,
-                        QStringLiteral("%1 行目: シナリオ%2 の番号 %3 に「%4」を追加")
-                            .arg(QString::number(placement.row), QString::number(s + 1),
-                                QString::number(k + 1), nameOf(officer)));
+                        QStringLiteral("%1 行目: %2を追加")
+                            .arg(QString::number(placement.row), officerLabel(s, k, officer)));
                 continue;
             }
             kept[std::size_t(placement.stored)] = true;
@@ -73,9 +82,10 @@ RosterChanges rosterChanges(
                 ++scenario.changedCells;
                 if (listEach)
                     lines.emplace_back(placement.row,
-                        QStringLiteral("%1 行目「%2」: %3 → %4")
-                            .arg(QString::number(placement.row), column.caption,
-                                officerCell(column, previous), officerCell(column, officer)));
+                        QStringLiteral("%1 行目: %2%3: %4 → %5")
+                            .arg(QString::number(placement.row),
+                                officerLabel(s, placement.stored, previous), column.caption,
+                                shownCell(column, previous), shownCell(column, officer)));
             }
         }
         for (qsizetype i = 0; i < old.NameData.size(); ++i) {
@@ -84,9 +94,7 @@ RosterChanges rosterChanges(
             ++scenario.deleted;
             if (listEach)
                 lines.emplace_back(std::numeric_limits<qsizetype>::max(),
-                    QStringLiteral("シナリオ%1 の番号 %2「%3」を削除")
-                        .arg(QString::number(s + 1), QString::number(i + 1),
-                            nameOf(officerAt(old, i))));
+                    QStringLiteral("%1を削除").arg(officerLabel(s, i, officerAt(old, i))));
         }
         if (!scenario.any())
             continue;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scenario/Records.h"
 #include "patch/RosterTable.h"
+#include "scenario/Records.h"
 
 #include <QList>
 #include <QString>
@@ -30,8 +30,10 @@ struct RosterChanges
 {
     // The scenarios that change, in increasing order.
     QList<ScenarioChanges> scenarios;
-    // When asked for: each changed cell, old value and new as export writes them, and each added
-    // and deleted officer with its name, one line each, scenario by scenario in the file's rows.
+    // When asked for: each changed cell with its row, the officer's scenario, number (before the
+    // import) and name, the caption, and its old value and new as export writes them; each added
+    // and deleted officer with its scenario, number and name; one line each, scenario by scenario
+    // in the file's rows.
     QStringList lines;
 };
 

@@ -1,8 +1,8 @@
 #include "TableArchive.h"
 
-#include "codec/LS11Error.h"
+#include "codec/LS11Format.h"
+#include "platform/FileErrorText.h"
 #include "platform/RuntimeError.h"
-#include "scenario/ArchiveAdvice.h"
 #include "scenario/ArchiveBackup.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
@@ -24,37 +24,71 @@ clsLS11 &codec()
     return *GVar_LS11;
 }
 
-// The editor's unexpected-error message on one line: the sentence, the description and the
-// procedure entered last (the codec's own for a codec error).
-QString unexpected(const std::exception &error)
+QString shown(const QString &path)
 {
-    const auto *runtime = dynamic_cast<const RuntimeError *>(&error);
-    const auto *codecError = dynamic_cast<const LS11Error *>(&error);
-    const QString description
-        = runtime ? runtime->description() : QString::fromLocal8Bit(error.what());
-    const char *procName = codecError ? codecError->procName() : GVar_ProcName;
-    return QStringLiteral("予期せぬエラーが発生しました。%1（%2）")
-        .arg(description, QString::fromLatin1(procName));
+    return QDir::toNativeSeparators(path);
+}
+
+#ifdef Q_OS_WIN
+const QString tableFileName = QStringLiteral("korivan-table.exe");
+#else
+const QString tableFileName = QStringLiteral("korivan-table");
+#endif
+
+// Where the player looks when the archive is missing: the game's folder only matters for the
+// archive the program looks for beside itself; one named on the command line is simply not there.
+QString missingArchive(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString message = QStringLiteral("アーカイブ %1 がありません。").arg(shown(path));
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(besideProgram()).absoluteFilePath())
+        return message + QStringLiteral("ファイルの名前と場所を確かめてください。");
+    return message
+        + QStringLiteral("\n%1 をゲームのフォルダー（%2 のあるフォルダー）に置いて実行するか、"
+                         "アーカイブのファイルを指定してください。")
+              .arg(tableFileName, name);
+}
+
+QString damagedArchive(const QString &path)
+{
+    QString message
+        = QStringLiteral("アーカイブ %1 は壊れているため読み込めません。").arg(shown(path));
+    const QString backup = ArchiveBackup::pathFor(path);
+    if (QFileInfo(backup).isFile())
+        message += QStringLiteral("\n同じフォルダーの %1 は、最初に書き込む前の %2 です。%1 を "
+                                  "%2 に上書きコピーすると、その状態に戻せます。")
+                       .arg(QFileInfo(backup).fileName(), QFileInfo(path).fileName());
+    return message;
 }
 
 } // namespace
 
+QString besideProgram()
+{
+    return programFilePath(QStringLiteral("taiki.kvx"));
+}
+
 std::optional<QString> loadArchive(const QString &path)
 {
     GVar_ProcName = "loadArchive";
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("%1 はフォルダーです。アーカイブ（taiki.kvx）のファイルを指定して"
+                              "ください。")
+            .arg(shown(path));
+    if (!info.isFile())
+        return missingArchive(path);
     QFile file(path);
-    const QString shown = QDir::toNativeSeparators(path);
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("アーカイブ %1 がありません。\n%2")
-            .arg(shown, missingArchiveAdvice(path));
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("アーカイブ %1 を開けません。(%2)").arg(shown, file.errorString());
+        return QStringLiteral("アーカイブ %1 を開けません。ゲームなどほかのプログラムが使って"
+                              "いないか、読む権限があるかを確かめてください。(%2)")
+            .arg(shown(path), fileErrorText(file));
     const QByteArray archive = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("アーカイブ %1 を読み込めません。(%2)")
-            .arg(shown, file.errorString());
+            .arg(shown(path), fileErrorText(file));
     if (archive.isEmpty())
-        return QStringLiteral("アーカイブ %1 は空です。").arg(shown);
+        return QStringLiteral("アーカイブ %1 は空です（0 バイト）。").arg(shown(path));
     try {
         const BlockList blocks = codec().DecodeLS11(archive);
         QList<ScenarioData> previous = std::move(writableScenarios());
@@ -65,8 +99,14 @@ std::optional<QString> loadArchive(const QString &path)
             writableScenarios() = std::move(previous);
             throw;
         }
-    } catch (const std::exception &error) {
-        return unexpected(error) + u'\n' + damagedArchiveAdvice(path);
+    } catch (const std::exception &) {
+        // A file of another kind fails at once; one that starts as an archive is damaged.
+        if (!QByteArrayView(archive).startsWith(
+                QByteArrayView(headerMagic.data(), qsizetype(headerMagic.size()))))
+            return QStringLiteral("%1 は LS11 形式のアーカイブではありません。ゲームの taiki.kvx "
+                                  "を指定してください。")
+                .arg(shown(path));
+        return damagedArchive(path);
     }
     return std::nullopt;
 }
@@ -74,16 +114,35 @@ std::optional<QString> loadArchive(const QString &path)
 std::optional<QString> saveArchive(const QString &path)
 {
     GVar_ProcName = "saveArchive";
+    const QString unchanged = QStringLiteral("%1 は変更していません。").arg(shown(path));
+    QByteArray archive;
     try {
-        const QByteArray archive = codec().EncodeLS11(Fnc_PutData());
+        archive = codec().EncodeLS11(Fnc_PutData());
+    } catch (const std::exception &) {
+        return QStringLiteral("武将のデータを LS11 形式にできないため、アーカイブ %1 に書き込め"
+                              "ません。")
+                   .arg(shown(path))
+            + unchanged;
+    }
+    try {
         ArchiveBackup backup(path);
         GSub_SaveFile(archive, path, false);
         backup.keep();
-    } catch (const std::exception &error) {
-        const QString message = unexpected(error)
-            + QStringLiteral(" %1 は変更していません。").arg(QDir::toNativeSeparators(path));
-        const QString advice = unwritableArchiveAdvice(error);
-        return advice.isEmpty() ? message : message + u'\n' + advice;
+    } catch (const RuntimeError &error) {
+        if (error.description() == readOnlyRefusal())
+            return QStringLiteral("アーカイブ %1 は読み取り専用です。ファイルのプロパティで"
+                                  "「読み取り専用」を外してから、もう一度実行してください。")
+                       .arg(shown(path))
+                + unchanged;
+        if (saysAccessDenied(error.description()))
+            return QStringLiteral("アーカイブ %1 に書き込めません。ゲームなどほかのプログラムが"
+                                  "開いているか、フォルダーに書き込む権限がありません。ゲームを"
+                                  "終了してから、もう一度実行してください。%2 ")
+                       .arg(shown(path), error.description())
+                + unchanged;
+        return QStringLiteral("アーカイブ %1 に書き込めません。%2 ")
+                   .arg(shown(path), error.description())
+            + unchanged;
     }
     return std::nullopt;
 }

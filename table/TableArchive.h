@@ -8,6 +8,10 @@
 // loading and saving procedures. Every failure comes back as the message for the player; the
 // process goes on, and memory (when loading) or the file (when saving) stays as it was.
 
+// The archive a command works on when none is named: taiki.kvx beside the program, as the
+// editor's.
+QString besideProgram();
+
 // The archive at path into GVar_Scenario. A failure says what to do about it.
 std::optional<QString> loadArchive(const QString &path);
 

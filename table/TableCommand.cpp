@@ -1,12 +1,14 @@
 #include "TableCommand.h"
 
 #include "patch/Csv.h"
-#include "patch/RosterDiff.h"
+#include "patch/PatchDiff.h"
+#include "patch/PatchFile.h"
 #include "patch/RosterTable.h"
 #include "platform/Platform.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/ScenarioStore.h"
+#include "table/PatchCommand.h"
 #include "table/RosterChanges.h"
 #include "table/RosterFile.h"
 #include "table/TableArchive.h"
@@ -31,6 +33,9 @@ struct Options
     QCommandLineOption dryRun {QStringLiteral("dry-run"), QString()};
     QCommandLineOption deleteMissing {QStringLiteral("delete-missing"), QString()};
     QCommandLineOption force {QStringLiteral("force"), QString()};
+    QCommandLineOption archive {QStringLiteral("archive"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption rejects {QStringLiteral("rejects"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption keep {QStringLiteral("keep"), QString(), QStringLiteral("PATCH")};
     QCommandLineOption help {{QStringLiteral("h"), QStringLiteral("help")}, QString()};
     QCommandLineOption version {{QStringLiteral("v"), QStringLiteral("version")}, QString()};
 
@@ -45,12 +50,18 @@ struct Options
     {
         const QStringList exportOnly {QStringLiteral("export")};
         const QStringList importOnly {QStringLiteral("import")};
+        const QStringList patching {QStringLiteral("apply"), QStringLiteral("revert")};
+        const QStringList writing {
+            QStringLiteral("import"), QStringLiteral("apply"), QStringLiteral("revert")};
         return {
             {&scenario, u"--scenario", exportOnly},
             {&output, u"-o", {QStringLiteral("export"), QStringLiteral("diff")}},
-            {&dryRun, u"--dry-run", importOnly},
+            {&dryRun, u"--dry-run", writing},
             {&deleteMissing, u"--delete-missing", importOnly},
-            {&force, u"--force", importOnly},
+            {&force, u"--force", writing},
+            {&archive, u"--archive", patching},
+            {&rejects, u"--rejects", patching},
+            {&keep, u"--keep", {QStringLiteral("revert")}},
         };
     }
 };
@@ -64,19 +75,30 @@ QString helpText()
         "  korivan-table export [--scenario N] [-o FILE] [ARCHIVE]\n"
         "  korivan-table import [--dry-run] [--delete-missing] [--force] FILE [ARCHIVE]\n"
         "  korivan-table diff OLD NEW [-o FILE]\n"
+        "  korivan-table apply [--archive FILE] [--force] [--rejects FILE] [--dry-run] PATCH...\n"
+        "  korivan-table revert [--archive FILE] [--keep PATCH]... [--force] [--rejects FILE]\n"
+        "                       [--dry-run] PATCH...\n"
         "\n"
         "taiki.kvx の武将を CSV に書き出し、表計算ソフトで編集した CSV を読み込んで taiki.kvx に\n"
-        "書き込みます。diff は二つの taiki.kvx の違いを、ほかの人が読み込める CSV にします。\n"
+        "書き込みます。diff は二つの taiki.kvx の違いをパッチ（mod）にし、apply はパッチを当て、\n"
+        "revert は当てたパッチを取り消します。\n"
         "\n"
         "  export           全シナリオ（または一つのシナリオ）の武将を CSV に書き出します。\n"
         "  import FILE      CSV ファイル FILE を読み込みます。全セルを検査し、誤りがあれば\n"
         "                   すべて表示して何も変更しません。変わったシナリオごとに、変更した\n"
         "                   武将とセル、追加と削除した武将の数を表示します。何も変わらなければ\n"
         "                   taiki.kvx を書き換えません。\n"
-        "  diff OLD NEW     アーカイブ OLD を NEW にする CSV を書き出します（たとえば\n"
-        "                   taiki.kvx.bak と taiki.kvx）。違う武将ごとに一行で、違うセルだけが\n"
-        "                   入ります。NEW で増えた武将は「番号」が空の行です。NEW で武将の減った\n"
-        "                   シナリオがあると書き出しません。\n"
+        "  diff OLD NEW     アーカイブ OLD を NEW にするパッチを書き出します（たとえば\n"
+        "                   taiki.kvx.bak と taiki.kvx）。違うセルごとに一行で、セルの変更前と\n"
+        "                   変更後の値が入ります。武将の追加、削除、移動も入ります。\n"
+        "  apply PATCH...   パッチを指定した順に当てます。セルごとに、今の値がパッチの変更前の\n"
+        "                   値なら変更後の値にし（適用）、もう変更後の値ならそのままにします\n"
+        "                   （適用済み）。ほかの値のセルは競合、パッチの武将がいなければ\n"
+        "                   見つからないとして、すべて表示して何も変更しません。同じパッチを\n"
+        "                   もう一度当てても何も変わりません。\n"
+        "  revert PATCH...  当てたパッチを、最後に指定したものから取り消します。今もパッチの値\n"
+        "                   のセルをすべて変更前の値に戻し、パッチが追加した武将を削除し、削除\n"
+        "                   した武将を元の位置に戻します。その後に変わったセルは競合です。\n"
         "  ARCHIVE          taiki.kvx。省略するとこのプログラムと同じフォルダーのもの。\n"
         "\n"
         "読み込む CSV:\n"
@@ -88,6 +110,8 @@ QString helpText()
         "  全員の行があればその行の位置に入ります。\n"
         "  シナリオの全員の行があれば、武将を行の順に並べます。一部だけなら順は変わりません。\n"
         "  武将は --delete-missing を付けたときだけ削除します。\n"
+        "  数字や「=」「-」などで始まる名前は、表計算ソフトが数や式にしないように先頭に「'」を\n"
+        "  付けて書き出します。読み込むときは先頭の「'」を一つだけ取ります。\n"
         "\n"
         "列:\n"
         "  年は西暦、適性は文字、一覧から選ぶ値はその項目、チェックは 0 か 1 です。\n"
@@ -95,22 +119,47 @@ QString helpText()
         "  「？」はウィンドウで「会見」「遺恨」「内応」「行動」と並ぶ「？」のチェックです。\n"
         "  「非表示データ」はウィンドウに表示されないバイトを「x:」と 16 進数で書いたもので、\n"
         "  そのままにしてください。\n"
-        "  「変更前の姓」「変更前の名」は diff が書く列で、その行の番号の武将の OLD での名前\n"
-        "  です。読み込むとき、番号の武将がこの名前でなければ誤りとし、何も変更しません。\n"
+        "  「変更前の姓」「変更前の名」のある CSV（以前の版の diff が書いたもの）は import で\n"
+        "  読み込めます。番号の武将がこの名前でなければ誤りとし、何も変更しません。\n"
+        "\n"
+        "パッチ:\n"
+        "  一行目の最初の見出しが「KORIVAN パッチ 形式2」の CSV です。武将は「シナリオ」と\n"
+        "  「変更前の姓」「変更前の名」（と「番号」）で探すので、ほかの人の taiki.kvx で武将の\n"
+        "  番号がずれていても当てられます。競合は「シナリオ1 番号10「湯見新馬」登場年: 現在\n"
+        "  1472（mod2.csv）、変更前 1467 → 変更後 1480」のように、今の値を書いたパッチと一緒に\n"
+        "  表示します。複数のパッチを重ねるときは、後のパッチが前のパッチの結果に当たります。\n"
         "\n"
         "オプション:\n"
         "  --scenario N     書き出すシナリオ（1〜6、ウィンドウのシナリオ1〜6）。\n"
         "                   省略すると全シナリオ。\n"
         "  -o, --output FILE\n"
         "                   書き出す CSV ファイル（export と diff）。省略すると標準出力。\n"
-        "  --dry-run        検査と表示だけをして、何も書き込みません。変わるセルを一つずつ\n"
-        "                   「変更前 → 変更後」で、追加と削除する武将を名前で表示します。\n"
-        "  --delete-missing CSV に行のあるシナリオで、どの行にもない武将を削除します。\n"
-        "  --force          「変更前の姓」「変更前の名」を確かめずに読み込みます。\n"
+        "  --archive FILE   パッチを当てる、または取り消すアーカイブ（apply と revert）。\n"
+        "                   省略するとこのプログラムと同じフォルダーの taiki.kvx。\n"
+        "  --dry-run        検査と表示だけをして、何も書き込みません。変わるセルを一つずつ、\n"
+        "                   シナリオ、番号、武将、項目と「今の値 → 新しい値」で、追加、削除、\n"
+        "                   移動する武将を名前で表示します。終了コードは実際に書き込むときと\n"
+        "                   同じです。\n"
+        "  --delete-missing CSV に行のあるシナリオで、どの行にもない武将を削除します（import）。\n"
+        "  --force          import: 「変更前の姓」「変更前の名」を確かめずに読み込みます。\n"
+        "                   apply と revert: 競合するセルにもパッチの値を書き込みます。見つから\n"
+        "                   ない武将と、変更された武将の削除は、それでも当てません。\n"
+        "  --rejects FILE   当てられる武将だけを当て、当てられない武将（競合と見つからない\n"
+        "                   武将）をすべてのセルごとパッチの形で FILE に書き出します。今の値と\n"
+        "                   理由の列が付き、直してから apply で当てられます。FILE は\n"
+        "                   アーカイブ、そのバックアップ、読み込むパッチにはできません。\n"
+        "  --keep PATCH     revert で、取り消すパッチと同じセルを変えている残すパッチ。そのセル\n"
+        "                   は残すパッチの値になります。何度でも指定できます。指定しなければ、\n"
+        "                   revert は今もパッチの値のセルをすべて変更前に戻します。\n"
         "  -h, --help       この説明を表示します。\n"
         "  -v, --version    バージョンを表示します。\n"
         "\n"
-        "終了コード: 0 成功、1 入力の誤り（何も変更しません）、2 コマンドラインの誤り。\n");
+        "書き込むとき、アーカイブの最初の書き込みの前に、同じフォルダーに元のままのコピー\n"
+        "taiki.kvx.bak を作ります（すでにあれば作りません）。何も変わらなければ書き込みません。\n"
+        "\n"
+        "終了コード: 0 成功、1 入力の誤りか当てられない武将（何も変更しません）、\n"
+        "2 コマンドラインの誤り、3 --rejects の FILE "
+        "を書き出した（当てられる武将は当てました）。\n");
 }
 
 // Why the parser refused the command line, in Japanese.
@@ -119,7 +168,8 @@ QString parseError(
 {
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
         return QStringLiteral("知らないオプションです: %1").arg(unknown.front());
-    for (const QCommandLineOption *option : {&options.scenario, &options.output}) {
+    for (const QCommandLineOption *option :
+        {&options.scenario, &options.output, &options.archive, &options.rejects, &options.keep}) {
         for (const QString &name : option->names()) {
             const QString written = (name.size() == 1 ? u"-"_qs : u"--"_qs) + name;
             if (!arguments.isEmpty() && arguments.back() == written)
@@ -151,7 +201,7 @@ QString archivePathOf(const QStringList &positional, qsizetype index)
 {
     if (positional.size() > index)
         return positional.at(index);
-    return programFilePath(QStringLiteral("taiki.kvx"));
+    return besideProgram();
 }
 
 bool isSameFile(const QString &a, const QString &b)
@@ -325,33 +375,67 @@ int runDiff(const QCommandLineParser &parser, const Options &options, const QStr
                 .arg(shown(oldPath), QString::number(before.size()), shown(newPath),
                     QString::number(after.size())));
 
-    const RosterDiff diff = diffRosters(before, after);
-    if (!diff.shorter.isEmpty()) {
-        QString reason;
-        for (const qsizetype s : diff.shorter)
-            reason += QStringLiteral(
-                "シナリオ%1 の武将が %2 の %3 人から %4 の %5 人に減っています。\n")
-                          .arg(QString::number(s + 1), shown(oldPath),
-                              QString::number(before.at(s).NameData.size()), shown(newPath),
-                              QString::number(after.at(s).NameData.size()));
-        return refused(output,
-            reason
-                + QStringLiteral("差分では武将を削除できません。NEW を export で書き出し、"
-                                 "import --delete-missing で読み込んでください。"));
-    }
-    const QString &file = std::get<QString>(target);
-    if (const std::optional<QString> failure = writeTable(file, writeCsv(diff.rows), output))
+    std::variant<Patch, QString> made = diffPatch(before, after);
+    if (const QString *failure = std::get_if<QString>(&made))
         return refused(output, *failure);
-    if (diff.changed == 0 && diff.added == 0)
+    const Patch &patch = std::get<Patch>(made);
+    const QString &file = std::get<QString>(target);
+    if (const std::optional<QString> failure = writeTable(file, writePatch(patch), output))
+        return refused(output, *failure);
+    if (patch.isEmpty()) {
         output.printMessage(file.isEmpty()
                 ? QStringLiteral("差分はありません。\n")
                 : QStringLiteral("差分はありません。見出しだけの %1 を書き出しました。\n")
                       .arg(shown(file)));
-    else if (!file.isEmpty())
+    } else if (!file.isEmpty()) {
+        const PatchCounts counts = countsOf(patch);
         output.printMessage(
-            QStringLiteral("%1 人の変更と %2 人の追加を %3 に書き出しました。\n")
-                .arg(QString::number(diff.changed), QString::number(diff.added), shown(file)));
+            QStringLiteral("%1 人の変更（%2 か所）、%3 人の追加、%4 人の削除、%5 人の移動を %6 に"
+                           "書き出しました。\n")
+                .arg(QString::number(counts.changed), QString::number(counts.cells),
+                    QString::number(counts.added), QString::number(counts.deleted),
+                    QString::number(counts.moved), shown(file)));
+    }
     return ExitSuccess;
+}
+
+// apply and revert: the patches are the arguments after the command.
+int runPatching(const QCommandLineParser &parser, const Options &options,
+    const QStringList &positional, TableOutput &output, bool revert)
+{
+    if (positional.size() < 2)
+        return usageError(output,
+            revert ? QStringLiteral("revert には取り消すパッチを指定してください。")
+                   : QStringLiteral("apply には当てるパッチを指定してください。"));
+    PatchCommand command;
+    command.revert = revert;
+    command.archivePath
+        = parser.isSet(options.archive) ? parser.value(options.archive) : besideProgram();
+    command.patchPaths = positional.sliced(1);
+    command.keepPaths = parser.values(options.keep);
+    command.force = parser.isSet(options.force);
+    command.rejectsPath = parser.value(options.rejects);
+    command.dryRun = parser.isSet(options.dryRun);
+    for (const auto &[option, written] : {std::pair {&options.archive, u"--archive"},
+             std::pair {&options.rejects, u"--rejects"}, std::pair {&options.keep, u"--keep"}}) {
+        if (parser.values(*option).contains(QString()))
+            return usageError(output,
+                QStringLiteral("%1 にはファイルを指定してください。")
+                    .arg(QString::fromUtf16(written)));
+    }
+    return runPatchCommand(command, output);
+}
+
+int runApply(const QCommandLineParser &parser, const Options &options,
+    const QStringList &positional, TableOutput &output)
+{
+    return runPatching(parser, options, positional, output, false);
+}
+
+int runRevert(const QCommandLineParser &parser, const Options &options,
+    const QStringList &positional, TableOutput &output)
+{
+    return runPatching(parser, options, positional, output, true);
 }
 
 } // namespace
@@ -360,8 +444,9 @@ int runTableCommand(const QStringList &arguments, TableOutput &output)
 {
     const Options options;
     QCommandLineParser parser;
-    parser.addOptions({options.scenario, options.output, options.dryRun, options.deleteMissing,
-        options.force, options.help, options.version});
+    parser.addOptions(
+        {options.scenario, options.output, options.dryRun, options.deleteMissing, options.force,
+            options.archive, options.rejects, options.keep, options.help, options.version});
 
     if (!parser.parse(arguments))
         return usageError(output, parseError(parser, options, arguments));
@@ -376,13 +461,13 @@ int runTableCommand(const QStringList &arguments, TableOutput &output)
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(
-            output, QStringLiteral("export、import、diff のどれかを指定してください。"));
+        return usageError(output,
+            QStringLiteral("export、import、diff、apply、revert のどれかを指定してください。"));
     const QString &command = positional.front();
     using Run
         = int (*)(const QCommandLineParser &, const Options &, const QStringList &, TableOutput &);
-    const std::pair<const char16_t *, Run> commands[]
-        = {{u"export", runExport}, {u"import", runImport}, {u"diff", runDiff}};
+    const std::pair<const char16_t *, Run> commands[] = {{u"export", runExport},
+        {u"import", runImport}, {u"diff", runDiff}, {u"apply", runApply}, {u"revert", runRevert}};
     for (const auto &[name, run] : commands) {
         if (command != QStringView(name))
             continue;
@@ -391,12 +476,14 @@ int runTableCommand(const QStringList &arguments, TableOutput &output)
                 return usageError(output,
                     QStringLiteral("%1 は %2 でだけ使えます。")
                         .arg(QString::fromUtf16(limited.written),
-                            limited.commands.join(QStringLiteral(" と "))));
+                            limited.commands.join(limited.commands.size() == 2
+                                    ? QStringLiteral(" と ")
+                                    : QStringLiteral("、"))));
         }
         return run(parser, options, positional, output);
     }
     return usageError(output,
-        QStringLiteral(
-            "知らないコマンドです: %1（export、import、diff のどれかを指定してください）")
+        QStringLiteral("知らないコマンドです: %1（export、import、diff、apply、revert "
+                       "のどれかを指定してください）")
             .arg(command));
 }

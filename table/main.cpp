@@ -22,5 +22,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ConsoleOutput output;
-    return runTableCommand(QCoreApplication::arguments(), output);
+    const int exitCode = runTableCommand(QCoreApplication::arguments(), output);
+    waitForKeyInOwnConsole(QStringLiteral("\n何かキーを押すと、このウィンドウを閉じます。\n"));
+    return exitCode;
 }

@@ -200,14 +200,37 @@ void TestCsv::guardsFormulaCells_data()
     QTest::newRow("at") << u"@SUM"_qs << u"'@SUM"_qs;
     QTest::newRow("apostrophe") << u"'a"_qs << u"''a"_qs;
     QTest::newRow("inside only") << u"a=b"_qs << u"a=b"_qs;
+    // What a spreadsheet would read as a number, a date, a time or a truth value and save
+    // otherwise: 000123 as 123, 1e5 as 1.00E+05, 1-2 as a date.
+    for (const char16_t *name : {u"000123", u"0012", u"1e5", u"1.50", u"1-2", u"1/2", u"12:30",
+             u"10%", u"TRUE", u"=A1", u"-5", u"＋１", u"(1)", u".5", u"$5", u"￥100", u"true",
+             u"False", u"ｆａｌｓｅ", u"１２", u"＝A1"}) {
+        const QString text = QString::fromUtf16(name);
+        QTest::newRow(qPrintable(text)) << text << u'\'' + text;
+    }
+    QTest::newRow("truth value inside a name") << u"TRUE1"_qs << u"TRUE1"_qs;
+    QTest::newRow("letter") << u"a1"_qs << u"a1"_qs;
+    QTest::newRow("full-width space first") << u"\u3000森"_qs << u"\u3000森"_qs;
+    QTest::newRow("kanji numeral") << u"一郎"_qs << u"一郎"_qs;
+    QTest::newRow("circled digit") << u"①"_qs << u"'①"_qs;
 }
 
+// A guarded cell reads back as the text itself, through the file as written and as a
+// spreadsheet saves it again: every text cell quoted, the apostrophe kept as a character.
 void TestCsv::guardsFormulaCells()
 {
     QFETCH(QString, text);
     QFETCH(QString, guarded);
     QCOMPARE(guardedCell(text), guarded);
     QCOMPARE(unguardedCell(guarded), text);
+    const Rows written {{u"姓"_qs, u"名"_qs}, {guarded, u"x"_qs}};
+    for (const QByteArray &file : {writeCsv(written),
+             QByteArray(
+                 "\"\xE5\xA7\x93\",\"\xE5\x90\x8D\"\n\"" + guarded.toUtf8() + "\",\"x\"\n")}) {
+        const auto read = readCsv(file);
+        QVERIFY(std::holds_alternative<CsvTable>(read));
+        QCOMPARE(unguardedCell(std::get<CsvTable>(read).rows().at(1).at(0)), text);
+    }
 }
 
 void TestCsv::utf8AsTheStrictDecoderTakesIt_data()

@@ -209,6 +209,8 @@ private slots:
     void unchangedFileGivesSameRoster();
     void spreadsheetVariants_data();
     void spreadsheetVariants();
+    void namesLikeNumbersStayNames_data();
+    void namesLikeNumbersStayNames();
     void changedCellsAreStored_data();
     void changedCellsAreStored();
     void changeKeepsOtherBits();
@@ -370,6 +372,41 @@ void TestRosterTable::spreadsheetVariants()
     const RosterImport imported = importText(csv, scenarios);
     QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
     QVERIFY(imported.scenarios == scenarios);
+}
+
+void TestRosterTable::namesLikeNumbersStayNames_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char16_t *name : {u"000123", u"0012", u"1e5", u"1.50", u"1-2", u"1/2", u"12:30",
+             u"10%", u"TRUE", u"=A1", u"-5", u"＋１", u"(1)", u"'a", u"false"})
+        QTest::newRow(qPrintable(QString::fromUtf16(name))) << QString::fromUtf16(name);
+}
+
+// A name a spreadsheet would read as a number, a date or a formula is written with one
+// apostrophe before it, which the spreadsheet keeps as a character when it saves the file again
+// (every text cell quoted, no byte-order mark); the import takes exactly that one away.
+void TestRosterTable::namesLikeNumbersStayNames()
+{
+    QFETCH(QString, name);
+    OfficerDetail officer = officerOfHex(plainOfficerHex);
+    storeSurname(officer.NameData, name);
+    storeGivenName(officer.NameData, name);
+    const QList<ScenarioData> scenarios {scenarioOf({officer})};
+    const Rows rows = exportRoster(scenarios);
+    QCOMPARE(rows.at(1).at(columnOf(rows, u"姓"_qs)), u'\'' + name);
+    QCOMPARE(rows.at(1).at(columnOf(rows, u"名"_qs)), u'\'' + name);
+    for (const QByteArray &file : {writeCsv(rows), crlfText(rows, true)}) {
+        const RosterImport imported = importText(file, scenarios);
+        QVERIFY2(imported.faults.isEmpty(), qPrintable(faultText(imported.faults)));
+        QVERIFY(imported.scenarios == scenarios);
+    }
+    // Typed anew over another name, as the player would after reading the file.
+    Rows typed = exportRoster({scenarioOf({officerOfHex(plainOfficerHex)})});
+    typed[1][columnOf(typed, u"名"_qs)] = u'\'' + name;
+    const RosterImport renamed
+        = importText(crlfText(typed, true), {scenarioOf({officerOfHex(plainOfficerHex)})});
+    QVERIFY2(renamed.faults.isEmpty(), qPrintable(faultText(renamed.faults)));
+    QCOMPARE(givenNameText(renamed.scenarios.at(0).NameData.at(0)), name);
 }
 
 void TestRosterTable::changedCellsAreStored_data()
@@ -907,9 +944,10 @@ void TestRosterTable::changesAreCounted_data()
         << false
         << QStringList {u"シナリオ1: 1 人の 2 か所を変更、0 人を追加、0 人を削除"_qs,
                u"シナリオ2: 1 人の 2 か所を変更、0 人を追加、0 人を削除"_qs}
-        << QStringList {u"2 行目「登場年」: 1500 → 1501"_qs, u"2 行目「政才」: 80 → 99"_qs,
-               u"6 行目「名」: 一郎 → 次郎"_qs,
-               u"6 行目「非表示データ」: x:3412FFFF0000C00F805AA5 → x:0000FFFF0000C00F805AA5"_qs};
+        << QStringList {u"2 行目: シナリオ1 番号1「甲一郎」登場年: 1500 → 1501"_qs,
+               u"2 行目: シナリオ1 番号1「甲一郎」政才: 80 → 99"_qs,
+               u"6 行目: シナリオ2 番号2「乙一郎」名: 一郎 → 次郎"_qs,
+               u"6 行目: シナリオ2 番号2「乙一郎」非表示データ: x:3412FFFF0000C00F805AA5 → x:0000FFFF0000C00F805AA5"_qs};
     QTest::newRow("a part with an added officer")
         << editRows([](Rows &rows) {
                CsvRow added(rows.front().size());
@@ -919,11 +957,21 @@ void TestRosterTable::changesAreCounted_data()
                rows = Rows {rows.front(), rows.at(2), added};
            })
         << false << QStringList {u"シナリオ1: 0 人の 0 か所を変更、1 人を追加、0 人を削除"_qs}
-        << QStringList {u"3 行目: シナリオ1 の番号 4 に「森一」を追加"_qs};
+        << QStringList {u"3 行目: シナリオ1 番号4「森一」を追加"_qs};
     QTest::newRow("the whole in another order")
         << editRows([](Rows &rows) { rows.swapItemsAt(4, 5); }) << false
         << QStringList {u"シナリオ2: 0 人の 0 か所を変更、0 人を追加、0 人を削除、並び順を変更"_qs}
         << QStringList();
+    QTest::newRow("a moved officer changed, and a name like a number")
+        << editRows([=](Rows &rows) {
+               rows.swapItemsAt(4, 6);
+               set(rows, 4, u"政才"_qs, u"99"_qs);
+               set(rows, 6, u"名"_qs, u"'1-2"_qs);
+           })
+        << false
+        << QStringList {u"シナリオ2: 2 人の 2 か所を変更、0 人を追加、0 人を削除、並び順を変更"_qs}
+        << QStringList {u"5 行目: シナリオ2 番号3「丙一郎」政才: 80 → 99"_qs,
+               u"7 行目: シナリオ2 番号1「甲一郎」名: 一郎 → 1-2"_qs};
     QTest::newRow("an added officer before others")
         << editRows([](Rows &rows) {
                CsvRow added(rows.front().size());
@@ -932,7 +980,7 @@ void TestRosterTable::changesAreCounted_data()
            })
         << false
         << QStringList {u"シナリオ3: 0 人の 0 か所を変更、1 人を追加、0 人を削除、並び順を変更"_qs}
-        << QStringList {u"8 行目: シナリオ3 の番号 1 に「新規武将」を追加"_qs};
+        << QStringList {u"8 行目: シナリオ3 番号1「新規武将」を追加"_qs};
     QTest::newRow("deleting the missing ones")
         << editRows([=](Rows &rows) {
                set(rows, 4, u"政才"_qs, u"99"_qs);
@@ -941,9 +989,10 @@ void TestRosterTable::changesAreCounted_data()
         << true
         << QStringList {u"シナリオ1: 0 人の 0 か所を変更、0 人を追加、2 人を削除"_qs,
                u"シナリオ2: 1 人の 1 か所を変更、0 人を追加、2 人を削除"_qs}
-        << QStringList {u"シナリオ1 の番号 1「甲一郎」を削除"_qs,
-               u"シナリオ1 の番号 2「乙一郎」を削除"_qs, u"3 行目「政才」: 80 → 99"_qs,
-               u"シナリオ2 の番号 2「乙一郎」を削除"_qs, u"シナリオ2 の番号 3「丙一郎」を削除"_qs};
+        << QStringList {u"シナリオ1 番号1「甲一郎」を削除"_qs,
+               u"シナリオ1 番号2「乙一郎」を削除"_qs,
+               u"3 行目: シナリオ2 番号1「甲一郎」政才: 80 → 99"_qs,
+               u"シナリオ2 番号2「乙一郎」を削除"_qs, u"シナリオ2 番号3「丙一郎」を削除"_qs};
 }
 
 // What an import changes, counted per scenario by stored values, and listed cell by cell.

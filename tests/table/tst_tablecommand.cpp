@@ -3,7 +3,7 @@
 #include "codec/clsLS11.h"
 #include "demo/DemoArchive.h"
 #include "patch/Csv.h"
-#include "patch/RosterDiff.h"
+#include "patch/PatchFile.h"
 #include "patch/RosterTable.h"
 #include "scenario/ArchiveBackup.h"
 #include "scenario/Globals.h"
@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -120,9 +121,71 @@ QDateTime setBack(const QString &path)
     return QFileInfo(path).lastModified();
 }
 
+// The archive that an edit of old's export makes, left as the program folder's archive.
+QByteArray editedArchive(const TestPlatform &platform, const QByteArray &old, const RowsEdit &edit)
+{
+    platform.writeFile(archiveName, old);
+    const QString csv = editedExport(platform, u"edit.csv"_qs, edit);
+    if (run({u"import"_qs, u"--delete-missing"_qs, csv}).exitCode != ExitSuccess)
+        qFatal("cannot edit the archive");
+    return platform.readFile(archiveName);
+}
+
+// A cell of the program folder's archive as export writes it (without its guard): the row with
+// this index (the header is 0) and the caption's column.
+QString exportedCell(qsizetype row, const QString &caption)
+{
+    const Run exported = run({u"export"_qs});
+    const auto read = readCsv(exported.output.data);
+    if (!std::holds_alternative<CsvTable>(read))
+        qFatal("no export: %s", qPrintable(exported.output.messages));
+    const QList<CsvRow> rows = std::get<CsvTable>(read).rows();
+    return unguardedCell(rows.at(row).at(rows.front().indexOf(caption)));
+}
+
+// Three mods of the demo roster, each a patch from it made by diff: mod1 sets scenario 1's
+// second officer's 登場年 to 1480 and renames scenario 2's fourth officer 川村; mod2 sets the same
+// year to 1490; mod3 sets it to 1480 as mod1 does, and nothing else. The program folder's
+// archive is the demo roster.
+struct ModFixture
+{
+    explicit ModFixture(const TestPlatform &platform)
+        : old(encoded(demoScenarios()))
+    {
+        platform.writeFile(archiveName, old);
+        year = exportedCell(yearRow, u"登場年"_qs);
+        name = exportedCell(yearRow, u"姓"_qs) + exportedCell(yearRow, u"名"_qs);
+        surname = exportedCell(renamedRow, u"姓"_qs);
+        platform.writeFile(u"old.kvx"_qs, old);
+        const auto mod = [&](const QString &file, const RowsEdit &edit) {
+            platform.writeFile(u"new.kvx"_qs, editedArchive(platform, old, edit));
+            const Run diff = run({u"diff"_qs, platform.path(u"old.kvx"_qs),
+                platform.path(u"new.kvx"_qs), u"-o"_qs, platform.path(file)});
+            if (diff.exitCode != ExitSuccess)
+                qFatal("cannot diff: %s", qPrintable(diff.output.messages));
+        };
+        mod(u"mod1.csv"_qs, [](QList<CsvRow> &rows) {
+            setCell(yearRow, u"登場年"_qs, u"1480"_qs)(rows);
+            setCell(renamedRow, u"姓"_qs, u"川村"_qs)(rows);
+        });
+        mod(u"mod2.csv"_qs, setCell(yearRow, u"登場年"_qs, u"1490"_qs));
+        mod(u"mod3.csv"_qs, setCell(yearRow, u"登場年"_qs, u"1480"_qs));
+        platform.writeFile(archiveName, old);
+        QFile::remove(ArchiveBackup::pathFor(platform.path(archiveName)));
+    }
+
+    static constexpr qsizetype yearRow = 2; // scenario 1, number 2
+    static constexpr qsizetype renamedRow = 8; // scenario 2, number 4
+    QByteArray old;
+    QString year; // the 登場年 of yearRow's officer in old
+    QString name; // its name
+    QString surname; // the surname of renamedRow's officer in old
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(RowsEdit)
+Q_DECLARE_METATYPE(std::function<void(TestPlatform &)>)
 
 class TestTableCommand : public QObject
 {
@@ -142,11 +205,20 @@ private slots:
     void importRefusals_data();
     void importRefusals();
     void failedWriteKeepsTheArchive();
-    void diffThenImportGivesTheNewArchive();
+    void diffThenApplyGivesTheNewArchive();
+    void patchFilesRefused_data();
+    void patchFilesRefused();
+    void conflictingPatches_data();
+    void conflictingPatches();
+    void revertKeepsAnotherPatch();
+    void applyDryRunListsEachCell();
+    void applyFindsOfficersElsewhere();
     void diffRefusals_data();
     void diffRefusals();
     void importKeepsTheArchiveAsItWas();
-    void refusalsSayWhatToDo();
+    void archiveFaultsSayWhatIsWrong_data();
+    void archiveFaultsSayWhatIsWrong();
+    void formerPatchFileImports();
 };
 
 void TestTableCommand::commandLine_data()
@@ -164,10 +236,12 @@ void TestTableCommand::commandLine_data()
                              << QStringLiteral("korivan-table " KORIVAN_VERSION "\n") << QString();
     QTest::newRow("no command")
         << QStringList {} << 2 << QString()
-        << u"korivan-table: export、import、diff のどれかを指定してください。\n"_qs + usage;
-    QTest::newRow("unknown command") << QStringList {u"convert"_qs} << 2 << QString()
-                                     << u"korivan-table: 知らないコマンドです: convert（export、"
-                                        "import、diff のどれかを指定してください）\n"_qs
+        << u"korivan-table: export、import、diff、apply、revert のどれかを指定してください。\n"_qs
+            + usage;
+    QTest::newRow("unknown command")
+        << QStringList {u"convert"_qs} << 2 << QString()
+        << u"korivan-table: 知らないコマンドです: convert（export、"
+           "import、diff、apply、revert のどれかを指定してください）\n"_qs
             + usage;
     QTest::newRow("unknown option") << QStringList {u"export"_qs, u"--all"_qs} << 2 << QString()
                                     << u"korivan-table: 知らないオプションです: all\n"_qs + usage;
@@ -203,14 +277,13 @@ void TestTableCommand::commandLine_data()
         << u"korivan-table: -o は export と diff でだけ使えます。\n"_qs + usage;
     QTest::newRow("export with a dry run")
         << QStringList {u"export"_qs, u"--dry-run"_qs} << 2 << QString()
-        << u"korivan-table: --dry-run は import でだけ使えます。\n"_qs + usage;
+        << u"korivan-table: --dry-run は import、apply、revert でだけ使えます。\n"_qs + usage;
     QTest::newRow("diff deleting")
         << QStringList {u"diff"_qs, u"a.kvx"_qs, u"b.kvx"_qs, u"--delete-missing"_qs} << 2
         << QString() << u"korivan-table: --delete-missing は import でだけ使えます。\n"_qs + usage;
-    QTest::newRow("diff forced") << QStringList {u"diff"_qs, u"--force"_qs, u"a.kvx"_qs,
-        u"b.kvx"_qs} << 2 << QString()
-                                 << u"korivan-table: --force は import でだけ使えます。\n"_qs
-            + usage;
+    QTest::newRow("diff forced")
+        << QStringList {u"diff"_qs, u"--force"_qs, u"a.kvx"_qs, u"b.kvx"_qs} << 2 << QString()
+        << u"korivan-table: --force は import、apply、revert でだけ使えます。\n"_qs + usage;
     QTest::newRow("diff of one archive")
         << QStringList {u"diff"_qs, u"a.kvx"_qs} << 2 << QString()
         << u"korivan-table: diff には比べる二つのアーカイブ（OLD と NEW）を指定してください。\n"_qs
@@ -218,6 +291,39 @@ void TestTableCommand::commandLine_data()
     QTest::newRow("diff of three archives")
         << QStringList {u"diff"_qs, u"a.kvx"_qs, u"b.kvx"_qs, u"c.kvx"_qs} << 2 << QString()
         << u"korivan-table: 余分な引数があります: c.kvx\n"_qs + usage;
+    QTest::newRow("apply without a patch")
+        << QStringList {u"apply"_qs} << 2 << QString()
+        << u"korivan-table: apply には当てるパッチを指定してください。\n"_qs + usage;
+    QTest::newRow("revert without a patch")
+        << QStringList {u"revert"_qs, u"--keep"_qs, u"a.csv"_qs} << 2 << QString()
+        << u"korivan-table: revert には取り消すパッチを指定してください。\n"_qs + usage;
+    QTest::newRow("archive without its file")
+        << QStringList {u"apply"_qs, u"a.csv"_qs, u"--archive"_qs} << 2 << QString()
+        << u"korivan-table: --archive の後に値を指定してください。\n"_qs + usage;
+    QTest::newRow("rejects with an empty file")
+        << QStringList {u"apply"_qs, u"--rejects="_qs, u"a.csv"_qs} << 2 << QString()
+        << u"korivan-table: --rejects にはファイルを指定してください。\n"_qs + usage;
+    QTest::newRow("keep for apply")
+        << QStringList {u"apply"_qs, u"--keep"_qs, u"b.csv"_qs, u"a.csv"_qs} << 2 << QString()
+        << u"korivan-table: --keep は revert でだけ使えます。\n"_qs + usage;
+    QTest::newRow("rejects for import")
+        << QStringList {u"import"_qs, u"--rejects"_qs, u"r.csv"_qs, u"a.csv"_qs} << 2 << QString()
+        << u"korivan-table: --rejects は apply と revert でだけ使えます。\n"_qs + usage;
+    QTest::newRow("archive option for export")
+        << QStringList {u"export"_qs, u"--archive"_qs, u"a.kvx"_qs} << 2 << QString()
+        << u"korivan-table: --archive は apply と revert でだけ使えます。\n"_qs + usage;
+    QTest::newRow("help of apply and revert")
+        << QStringList {u"--help"_qs} << 0
+        << u"  korivan-table apply [--archive FILE] [--force] [--rejects FILE] [--dry-run] "
+           u"PATCH...\n"
+           "  korivan-table revert [--archive FILE] [--keep PATCH]... [--force] [--rejects FILE]\n"_qs
+        << QString();
+    QTest::newRow("help of revert without keep")
+        << QStringList {u"--help"_qs} << 0
+        << u"指定しなければ、\n                   revert は今もパッチの値のセルをすべて変更前に戻します。"_qs
+        << QString();
+    QTest::newRow("help of exit code 3")
+        << QStringList {u"--help"_qs} << 0 << u"3 --rejects の FILE を書き出した"_qs << QString();
     QTest::newRow("help of every command")
         << QStringList {u"-h"_qs} << 0
         << u"korivan-table import [--dry-run] [--delete-missing] [--force] FILE [ARCHIVE]\n"
@@ -279,8 +385,9 @@ void TestTableCommand::exportRefusals_data()
     const QByteArray three = encoded(demoScenarios({2, 2, 2}));
     QTest::newRow("no archive") << QByteArray() << QStringList {u"export"_qs}
                                 << u"korivan-table: アーカイブ @archive がありません。\n"_qs;
-    QTest::newRow("damaged archive") << three.first(200) << QStringList {u"export"_qs}
-                                     << u"korivan-table: 予期せぬエラーが発生しました。"_qs;
+    QTest::newRow("damaged archive")
+        << three.first(200) << QStringList {u"export"_qs}
+        << u"korivan-table: アーカイブ @archive は壊れているため読み込めません。\n"_qs;
     QTest::newRow("scenario the archive lacks")
         << three << QStringList {u"export"_qs, u"--scenario"_qs, u"4"_qs}
         << u"korivan-table: シナリオ4 はありません。@archive のシナリオは 3 個です。\n"_qs;
@@ -421,13 +528,14 @@ void TestTableCommand::dryRunWritesNothing()
             arguments.append(u"--delete-missing"_qs);
         const Run result = run(arguments);
         QCOMPARE(result.exitCode, 0);
-        QString expected
-            = u"2 行目「登場年」: %1 → %2\n"_qs.arg(year, QString::number(year.toInt() + 1));
+        QString expected = u"2 行目: シナリオ1 番号2「%1」登場年: %2 → %3\n"_qs.arg(
+            cell(2, u"姓"_qs) + cell(2, u"名"_qs), year, QString::number(year.toInt() + 1));
         if (deleting)
-            expected += u"シナリオ1 の番号 1「%1」を削除\n"_qs.arg(
-                cell(1, u"姓"_qs) + cell(1, u"名"_qs));
-        expected += u"6 行目「姓」: %1 → 川村\n"_qs.arg(cell(6, u"姓"_qs))
-            + u"9 行目: シナリオ2 の番号 5 に「新規武将」を追加\n"_qs
+            expected
+                += u"シナリオ1 番号1「%1」を削除\n"_qs.arg(cell(1, u"姓"_qs) + cell(1, u"名"_qs));
+        expected += u"6 行目: シナリオ2 番号2「%1」姓: %2 → 川村\n"_qs.arg(
+                        cell(6, u"姓"_qs) + cell(6, u"名"_qs), cell(6, u"姓"_qs))
+            + u"9 行目: シナリオ2 番号5「新規武将」を追加\n"_qs
             + u"シナリオ1: 1 人の 1 か所を変更、0 人を追加、%1 人を削除\n"_qs.arg(deleting ? 1 : 0)
             + u"シナリオ2: 1 人の 1 か所を変更、1 人を追加、0 人を削除、並び順を変更\n"_qs
             + u"--dry-run のため、%1 は変更していません。\n"_qs.arg(shown);
@@ -493,6 +601,19 @@ void TestTableCommand::importRefusals_data()
            "見出しの行から列を読み取れません。区切り文字にセミコロン「;」が使われているようです。"
            "表計算ソフトで「CSV」形式、区切り文字はカンマ「,」、文字コードは UTF-8 か Shift_JIS "
            "を選んで保存し直してください。\n"_qs;
+    // A workbook saved in the spreadsheet's own format: a ZIP of XML (.xlsx, .ods) or an older
+    // compound file (.xls).
+    const QString workbook
+        = u"korivan-table: %1 は表計算ソフトの形式（.xlsx や .ods）で保存されたファイルのため"
+          "読めません。表計算ソフトの「名前を付けて保存」で「CSV」形式、区切り文字はカンマ「,」、"
+          "文字コードは UTF-8 を選んで保存し直してください。\n"_qs;
+    QTest::newRow("xlsx") << QByteArray("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml", 27) << none
+                          << true << workbook;
+    QTest::newRow("ods") << QByteArray("PK\x03\x04\x14\x00\x00\x08\x00\x00mimetype"
+                                       "application/vnd.oasis.opendocument.spreadsheet")
+                         << none << true << workbook;
+    QTest::newRow("xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10) << none << true
+                         << workbook;
     // What is wrong with the file is told before what is wrong with the archive.
     QTest::newRow("a file that cannot be read, and no archive")
         << QByteArray("a,\"b\r\n") << none << false
@@ -575,52 +696,159 @@ void TestTableCommand::importKeepsTheArchiveAsItWas()
     }
 }
 
-void TestTableCommand::refusalsSayWhatToDo()
+// How the program folder is prepared before a command meets a faulty archive.
+using Setup = std::function<void(TestPlatform &)>;
+
+void TestTableCommand::archiveFaultsSayWhatIsWrong_data()
 {
-    TestPlatform platform;
-    const QString archivePath = platform.path(archiveName);
-    const Run missing = run({u"export"_qs});
-    QCOMPARE(missing.exitCode, 1);
-    QVERIFY2(missing.output.messages.contains(
-                 QDir::toNativeSeparators(archivePath) + u"\n"_qs + u"korivan"_qs),
-        qPrintable(missing.output.messages));
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("unsaid");
 
     const QByteArray archive = encoded(demoScenarios());
-    platform.writeFile(archiveName, archive);
-    platform.writeFile(archiveName + u".bak"_qs, archive);
-    platform.writeFile(u"damaged.kvx"_qs, archive.first(200));
-    const Run damaged = run({u"export"_qs, platform.path(u"damaged.kvx"_qs)});
-    QCOMPARE(damaged.exitCode, 1);
-    QVERIFY2(damaged.output.messages.contains(u"damaged.kvx を読み込めませんでした。"_qs),
-        qPrintable(damaged.output.messages));
+    const QString gameFolderAdvice
+        = u"korivan-table をゲームのフォルダー（taiki.kvx のあるフォルダー）に置いて実行するか、"
+          "アーカイブのファイルを指定してください。"_qs;
+    const QString backupAdvice = u"同じフォルダーの taiki.kvx.bak は、最初に書き込む前の "
+                                 "taiki.kvx です。"_qs;
+    const Setup none = [](TestPlatform &) {};
+    const Setup withCsv = [archive](TestPlatform &platform) {
+        platform.writeFile(archiveName, archive);
+        editedExport(platform, u"roster.csv"_qs, setCell(1, u"政才"_qs, u"99"_qs));
+    };
 
-    const QString csv = editedExport(platform, u"roster.csv"_qs, setCell(1, u"政才"_qs, u"99"_qs));
-    QVERIFY(QFile::setPermissions(archivePath, QFileDevice::ReadOwner));
-    const Run readOnly = run({u"import"_qs, csv});
-    QFile::setPermissions(archivePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QCOMPARE(readOnly.exitCode, 1);
-    QVERIFY2(readOnly.output.messages.contains(u"「読み取り専用」を外して"_qs),
-        qPrintable(readOnly.output.messages));
-    QCOMPARE(platform.readFile(archiveName), archive);
+    QTest::newRow("the archive beside the program missing")
+        << none << QStringList {u"export"_qs}
+        << QStringList {u"アーカイブ @taiki.kvx がありません。\n"_qs + gameFolderAdvice}
+        << QStringList();
+    QTest::newRow("an archive named missing")
+        << none << QStringList {u"export"_qs, u"@other.kvx"_qs}
+        << QStringList {u"アーカイブ @other.kvx がありません。ファイルの名前と場所を確かめて"
+                        "ください。"_qs}
+        << QStringList {gameFolderAdvice};
+    QTest::newRow("a folder named")
+        << Setup([](TestPlatform &platform) { QDir(platform.path({})).mkdir(u"mods"_qs); })
+        << QStringList {u"export"_qs, u"@mods"_qs}
+        << QStringList {u"@mods はフォルダーです。アーカイブ（taiki.kvx）のファイルを指定して"
+                        "ください。"_qs}
+        << QStringList {u"がありません"_qs};
+    QTest::newRow("a folder beside the program")
+        << Setup([](TestPlatform &platform) { QDir(platform.path({})).mkdir(archiveName); })
+        << QStringList {u"export"_qs} << QStringList {u"@taiki.kvx はフォルダーです。"_qs}
+        << QStringList {u"がありません"_qs};
+    QTest::newRow("not an archive")
+        << Setup([](TestPlatform &platform) {
+               platform.writeFile(u"roster.kvx"_qs,
+                   "\xEF\xBB\xBF"
+                   "シナリオ,番号\r\n"_qba);
+           })
+        << QStringList {u"export"_qs, u"@roster.kvx"_qs}
+        << QStringList {u"@roster.kvx は LS11 形式のアーカイブではありません。"_qs}
+        << QStringList();
+    QTest::newRow("an empty file")
+        << Setup([](TestPlatform &platform) { platform.writeFile(archiveName, {}); })
+        << QStringList {u"export"_qs} << QStringList {u"アーカイブ @taiki.kvx は空です"_qs}
+        << QStringList();
+    QTest::newRow("damaged, with a backup")
+        << Setup([archive](TestPlatform &platform) {
+               platform.writeFile(archiveName, archive.first(200));
+               platform.writeFile(archiveName + u".bak"_qs, archive);
+           })
+        << QStringList {u"export"_qs}
+        << QStringList {u"アーカイブ @taiki.kvx は壊れているため読み込めません。\n"_qs
+               + backupAdvice}
+        << QStringList();
+    QTest::newRow("damaged, without a backup")
+        << Setup([archive](TestPlatform &platform) {
+               platform.writeFile(u"damaged.kvx"_qs, archive.first(archive.size() - 9));
+           })
+        << QStringList {u"export"_qs, u"@damaged.kvx"_qs}
+        << QStringList {u"アーカイブ @damaged.kvx は壊れているため読み込めません。\n"_qs}
+        << QStringList {backupAdvice};
+    QTest::newRow("read-only when written")
+        << Setup([withCsv](TestPlatform &platform) {
+               withCsv(platform);
+               QVERIFY(QFile::setPermissions(platform.path(archiveName), QFileDevice::ReadOwner));
+           })
+        << QStringList {u"import"_qs, u"@roster.csv"_qs}
+        << QStringList {u"アーカイブ @taiki.kvx は読み取り専用です。ファイルのプロパティで"
+                        "「読み取り専用」を外してから、もう一度実行してください。@taiki.kvx は"
+                        "変更していません。"_qs}
+        << QStringList();
+    QTest::newRow("held open by the game when written")
+        << Setup([withCsv](TestPlatform &platform) {
+               withCsv(platform);
+               platform.writeFault = TestPlatform::WriteFault::AccessDenied;
+           })
+        << QStringList {u"import"_qs, u"@roster.csv"_qs}
+        << QStringList {u"アーカイブ @taiki.kvx に書き込めません。ゲームなどほかのプログラムが"
+                        "開いているか"_qs,
+               u"@taiki.kvx は変更していません。"_qs}
+        << QStringList();
 }
 
-// The modder's way to share: a patch from the backup to the edited archive, imported into
-// another player's roster.
-void TestTableCommand::diffThenImportGivesTheNewArchive()
+// A fault of the archive names the file and what is wrong with it, as a console's own sentence:
+// never the editor's unexpected-error message or a procedure's name, and the game folder only
+// for the archive looked for beside the program.
+void TestTableCommand::archiveFaultsSayWhatIsWrong()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
+    TestPlatform platform;
+    setup(platform);
+    const auto placed = [&](QString text, bool native) {
+        static const QRegularExpression name(u"@([^ 。\n]+)"_qs);
+        QRegularExpressionMatch match;
+        while ((match = name.match(text)).hasMatch()) {
+            const QString path = platform.path(match.captured(1));
+            text.replace(match.capturedStart(), match.capturedLength(),
+                native ? QDir::toNativeSeparators(path) : path);
+        }
+        return text;
+    };
+    for (QString &argument : arguments)
+        argument = placed(argument, false);
+    const QString archivePath = platform.path(archiveName);
+    const QByteArray before
+        = QFileInfo(archivePath).isFile() ? platform.readFile(archiveName) : QByteArray();
+    const Run result = run(arguments);
+    QFile::setPermissions(archivePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(result.exitCode, 1);
+    const QString &messages = result.output.messages;
+    QVERIFY2(messages.startsWith(u"korivan-table: "_qs), qPrintable(messages));
+    for (const QString &text : said)
+        QVERIFY2(messages.contains(placed(text, true)), qPrintable(messages));
+    for (const QString &text : unsaid)
+        QVERIFY2(!messages.contains(text), qPrintable(messages));
+    for (const QString &text : {u"予期せぬエラー"_qs, u"Sub_"_qs, u"GSub_"_qs, u"Fnc_"_qs,
+             u"loadArchive"_qs, u"saveArchive"_qs, u"LS11("_qs})
+        QVERIFY2(!messages.contains(text), qPrintable(messages));
+    if (QFileInfo(archivePath).isFile())
+        QCOMPARE(platform.readFile(archiveName), before);
+    QVERIFY(!QFileInfo::exists(ArchiveBackup::pathFor(archivePath))
+        || said.join(u' ').contains(u".bak"_qs));
+}
+
+// The modder's way to share: a patch from the backup to the edited archive, applied to another
+// player's roster, applied again, and taken back.
+void TestTableCommand::diffThenApplyGivesTheNewArchive()
 {
     const TestPlatform platform;
     const QByteArray old = encoded(demoScenarios());
     platform.writeFile(u"old.kvx"_qs, old);
-    platform.writeFile(archiveName, old);
-    const QString edited = editedExport(platform, u"edit.csv"_qs, [](QList<CsvRow> &rows) {
+    // Rows 1 to 4 are scenario 1, 5 to 11 scenario 2, 15 to 19 scenario 4.
+    const QByteArray modded = editedArchive(platform, old, [](QList<CsvRow> &rows) {
         setCell(2, u"登場年"_qs, u"1600"_qs)(rows);
         setCell(7, u"姓"_qs, u"川村"_qs)(rows);
+        setCell(8, u"名"_qs, u"000123"_qs)(rows);
         rows.append(CsvRow(rows.front().size()));
         rows.back()[0] = u"4"_qs;
         rows.back()[rows.front().indexOf(u"名"_qs)] = u"新"_qs;
+        rows.removeAt(16);
     });
-    QCOMPARE(run({u"import"_qs, edited}).exitCode, 0);
-    const QByteArray modded = platform.readFile(archiveName);
     platform.writeFile(u"new.kvx"_qs, modded);
     const QString oldPath = platform.path(u"old.kvx"_qs);
     const QString newPath = platform.path(u"new.kvx"_qs);
@@ -628,33 +856,246 @@ void TestTableCommand::diffThenImportGivesTheNewArchive()
 
     const Run diff = run({u"diff"_qs, oldPath, newPath, u"-o"_qs, patch});
     QCOMPARE(diff.exitCode, 0);
-    QCOMPARE(diff.output.messages,
-        u"2 人の変更と 1 人の追加を %1 に書き出しました。\n"_qs.arg(
-            QDir::toNativeSeparators(patch)));
+    QVERIFY2(diff.output.messages.endsWith(
+                 u"を %1 に書き出しました。\n"_qs.arg(QDir::toNativeSeparators(patch))),
+        qPrintable(diff.output.messages));
     const QList<CsvRow> rows = rowsOfFile(platform, u"改造.csv"_qs);
-    QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows.front(), patchHeader());
-    QCOMPARE(rows.at(3).at(0), u"4"_qs);
-    QCOMPARE(rows.at(3).at(1), QString());
+    QCOMPARE(rows.front(), patchFileHeader());
+    // The name a spreadsheet would make a number keeps its apostrophe in the file.
+    QVERIFY(platform.readFile(u"改造.csv"_qs).contains(",'000123,"));
     // To standard output: the same file, and nothing said.
     const Run printed = run({u"diff"_qs, oldPath, newPath});
     QCOMPARE(printed.exitCode, 0);
     QCOMPARE(printed.output.data, platform.readFile(u"改造.csv"_qs));
     QCOMPARE(printed.output.messages, QString());
 
+    const QString other = platform.path(u"other.kvx"_qs);
+    const QString shownOther = QDir::toNativeSeparators(other);
     platform.writeFile(u"other.kvx"_qs, old);
-    const Run imported = run({u"import"_qs, patch, platform.path(u"other.kvx"_qs)});
-    QCOMPARE(imported.exitCode, 0);
+    const Run applied = run({u"apply"_qs, u"--archive"_qs, other, patch});
+    QCOMPARE(applied.exitCode, 0);
+    QVERIFY2(applied.output.messages.endsWith(u"%1 に書き込みました。\n"_qs.arg(shownOther)),
+        qPrintable(applied.output.messages));
     QCOMPARE(platform.readFile(u"other.kvx"_qs), modded);
+    QCOMPARE(platform.readFile(u"other.kvx.bak"_qs), old);
+
+    // Again: everything is already there, and nothing is written.
+    const QDateTime written = setBack(other);
+    const Run again = run({u"apply"_qs, u"--archive"_qs, other, patch});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.output.messages.endsWith(
+                 u"変更はありません。%1 は書き換えていません。\n"_qs.arg(shownOther)),
+        qPrintable(again.output.messages));
+    QCOMPARE(QFileInfo(other).lastModified(), written);
+
+    const Run reverted = run({u"revert"_qs, u"--archive"_qs, other, patch});
+    QCOMPARE(reverted.exitCode, 0);
+    QCOMPARE(platform.readFile(u"other.kvx"_qs), old);
+    const Run revertedAgain = run({u"revert"_qs, u"--archive"_qs, other, patch});
+    QCOMPARE(revertedAgain.exitCode, 0);
+    QVERIFY2(revertedAgain.output.messages.endsWith(
+                 u"変更はありません。%1 は書き換えていません。\n"_qs.arg(shownOther)),
+        qPrintable(revertedAgain.output.messages));
+    QCOMPARE(platform.readFile(u"other.kvx"_qs), old);
 
     const QString none = platform.path(u"none.csv"_qs);
-    const Run same = run({u"diff"_qs, newPath, platform.path(u"other.kvx"_qs), u"-o"_qs, none});
+    const Run same = run({u"diff"_qs, newPath, newPath, u"-o"_qs, none});
     QCOMPARE(same.exitCode, 0);
     QCOMPARE(same.output.messages,
         u"差分はありません。見出しだけの %1 を書き出しました。\n"_qs.arg(
             QDir::toNativeSeparators(none)));
-    QCOMPARE(platform.readFile(u"none.csv"_qs), writeCsv({patchHeader()}));
+    QCOMPARE(platform.readFile(u"none.csv"_qs), writeCsv({patchFileHeader()}));
     QCOMPARE(run({u"diff"_qs, newPath, newPath}).output.messages, u"差分はありません。\n"_qs);
+}
+
+void TestTableCommand::patchFilesRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a patch to import")
+        << QStringList {u"import"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: @mod1.csv: パッチです。korivan-table apply で当ててください。\n"_qs;
+    QTest::newRow("a roster to apply")
+        << QStringList {u"apply"_qs, u"@roster.csv"_qs}
+        << u"korivan-table: @roster.csv: パッチではなく、武将一覧の CSV です。武将一覧は "
+           "korivan-table import で読み込んでください。\n"_qs;
+    QTest::newRow("a roster to keep") << QStringList {u"revert"_qs, u"--keep"_qs, u"@roster.csv"_qs,
+        u"@mod1.csv"_qs} << u"korivan-table: @roster.csv: パッチではなく、武将一覧の CSV です。"_qs;
+    QTest::newRow("the first release's patch to apply") << QStringList {u"apply"_qs,
+        u"@old.csv"_qs} << u"korivan-table: @old.csv: パッチではなく、武将一覧の CSV です。"_qs;
+    QTest::newRow("a workbook to apply")
+        << QStringList {u"apply"_qs, u"@mod.xlsx"_qs}
+        << u"korivan-table: @mod.xlsx は表計算ソフトの形式（.xlsx や .ods）で保存されたファイル"_qs;
+    QTest::newRow("a newer format") << QStringList {u"apply"_qs,
+        u"@newer.csv"_qs} << u"korivan-table: newer.csv は新しい版のパッチ（形式3）です。"_qs;
+    QTest::newRow("a missing patch, and one that reads")
+        << QStringList {u"apply"_qs, u"@mod1.csv"_qs, u"@none.csv"_qs}
+        << u"korivan-table: CSV ファイル @none.csv がありません。\n"_qs;
+    QTest::newRow("rejects over the archive")
+        << QStringList {u"apply"_qs, u"--rejects"_qs, u"@taiki.kvx"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: --rejects の書き出し先 @taiki.kvx はアーカイブそのものです。"
+           "別のファイルを指定してください。\n"_qs;
+    QTest::newRow("rejects over the backup")
+        << QStringList {u"revert"_qs, u"--rejects"_qs, u"@taiki.kvx.bak"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: --rejects の書き出し先 @taiki.kvx.bak はアーカイブのバックアップ"
+           "です。"_qs;
+    QTest::newRow("rejects over a patch")
+        << QStringList {u"apply"_qs, u"--rejects"_qs, u"@mod1.csv"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: --rejects の書き出し先 @mod1.csv は読み込むパッチです。"_qs;
+    QTest::newRow("rejects over a kept patch")
+        << QStringList {u"revert"_qs, u"--rejects"_qs, u"@mod2.csv"_qs, u"--keep"_qs,
+               u"@mod2.csv"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: --rejects の書き出し先 @mod2.csv は読み込むパッチです。"_qs;
+    QTest::newRow("an archive named that is missing")
+        << QStringList {u"apply"_qs, u"--archive"_qs, u"@none.kvx"_qs, u"@mod1.csv"_qs}
+        << u"korivan-table: アーカイブ @none.kvx がありません。"_qs;
+}
+
+// A file the command cannot take is refused before anything is written, with what to do.
+void TestTableCommand::patchFilesRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const TestPlatform platform;
+    const ModFixture mods(platform);
+    platform.writeFile(u"mod.xlsx"_qs, QByteArray("PK\x03\x04\x14\0\0\0", 8));
+    QByteArray newer = platform.readFile(u"mod1.csv"_qs);
+    newer.replace("形式2", "形式3");
+    platform.writeFile(u"newer.csv"_qs, newer);
+    QFile fixture(u":/tests/table/patch-1.0.0.csv"_qs);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    platform.writeFile(u"old.csv"_qs, fixture.readAll());
+    editedExport(platform, u"roster.csv"_qs, [](QList<CsvRow> &) {});
+    const auto placed = [&](QString text, bool native) {
+        static const QRegularExpression name(u"@([^ :\n]+\\.(csv|kvx\\.bak|kvx|xlsx))"_qs);
+        QRegularExpressionMatch match;
+        while ((match = name.match(text)).hasMatch()) {
+            const QString path = platform.path(match.captured(1));
+            text.replace(match.capturedStart(), match.capturedLength(),
+                native ? QDir::toNativeSeparators(path) : path);
+        }
+        return text;
+    };
+    for (QString &argument : arguments)
+        argument = placed(argument, false);
+    const QDateTime written = setBack(platform.path(archiveName));
+    const Run result = run(arguments);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.output.messages.startsWith(placed(message, true)),
+        qPrintable(result.output.messages));
+    QCOMPARE(platform.readFile(archiveName), mods.old);
+    QCOMPARE(QFileInfo(platform.path(archiveName)).lastModified(), written);
+    QVERIFY(!QFile::exists(platform.path(u"taiki.kvx.bak"_qs)));
+}
+
+void TestTableCommand::conflictingPatches_data()
+{
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<int>("exitCode");
+    // The year that scenario 1's second officer ends with; 0: the archive is not written.
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("rejectsFile");
+
+    QTest::newRow("refused") << QStringList() << 1 << 0 << false;
+    QTest::newRow("refused, a dry run") << QStringList {u"--dry-run"_qs} << 1 << 0 << false;
+    QTest::newRow("forced") << QStringList {u"--force"_qs} << 0 << 1490 << false;
+    QTest::newRow("forced, a dry run")
+        << QStringList {u"--force"_qs, u"--dry-run"_qs} << 0 << 0 << false;
+    QTest::newRow("rejects") << QStringList {u"--rejects"_qs, u"@rejects.csv"_qs} << 3 << 1480
+                             << true;
+    QTest::newRow("rejects, a dry run")
+        << QStringList {u"--rejects"_qs, u"@rejects.csv"_qs, u"--dry-run"_qs} << 3 << 0 << false;
+    QTest::newRow("rejects with nothing to reject")
+        << QStringList {u"--rejects"_qs, u"@rejects.csv"_qs, u"--force"_qs} << 0 << 1490 << false;
+}
+
+// Two mods made from the same roster that set one cell to different values: the later one is
+// checked against what the earlier leaves, and the conflict names the mod that set the value.
+void TestTableCommand::conflictingPatches()
+{
+    QFETCH(QStringList, flags);
+    QFETCH(int, exitCode);
+    QFETCH(int, year);
+    QFETCH(bool, rejectsFile);
+    const TestPlatform platform;
+    const ModFixture mods(platform);
+    const QString rejects = platform.path(u"rejects.csv"_qs);
+    for (QString &flag : flags)
+        flag.replace(u"@rejects.csv"_qs, rejects);
+    const Run result = run(QStringList {u"apply"_qs} + flags
+        + QStringList {platform.path(u"mod1.csv"_qs), platform.path(u"mod2.csv"_qs)});
+    QCOMPARE(result.exitCode, exitCode);
+    const QString &messages = result.output.messages;
+    QVERIFY2(messages.contains(u"シナリオ1 番号2「%1」登場年: 現在 1480（mod1.csv）、変更前 "
+                               "%2 → 変更後 1490"_qs.arg(mods.name, mods.year)),
+        qPrintable(messages));
+    QCOMPARE(QFile::exists(rejects), rejectsFile);
+    if (year == 0) {
+        QCOMPARE(platform.readFile(archiveName), mods.old);
+        return;
+    }
+    QCOMPARE(exportedCell(mods.yearRow, u"登場年"_qs), QString::number(year));
+    // The other officer of the first mod is in, whatever happened to the conflict.
+    QCOMPARE(exportedCell(mods.renamedRow, u"姓"_qs), u"川村"_qs);
+    if (!rejectsFile)
+        return;
+    // The refused officer is in the rejects file whole, and applies from there once forced.
+    const Run again = run({u"apply"_qs, u"--force"_qs, rejects});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(exportedCell(mods.yearRow, u"登場年"_qs), u"1490"_qs);
+}
+
+// Two mods that set the same cell to the same value: taken back alone, the first restores every
+// cell that still holds its value; with the second kept, the shared cell keeps the second's.
+void TestTableCommand::revertKeepsAnotherPatch()
+{
+    const TestPlatform platform;
+    const ModFixture mods(platform);
+    const QString mod1 = platform.path(u"mod1.csv"_qs);
+    const QString mod3 = platform.path(u"mod3.csv"_qs);
+    const Run applied = run({u"apply"_qs, mod1, mod3});
+    QCOMPARE(applied.exitCode, 0);
+    const QByteArray both = platform.readFile(archiveName);
+    QCOMPARE(exportedCell(mods.yearRow, u"登場年"_qs), u"1480"_qs);
+
+    const Run alone = run({u"revert"_qs, mod1});
+    QCOMPARE(alone.exitCode, 0);
+    QCOMPARE(exportedCell(mods.yearRow, u"登場年"_qs), mods.year);
+    QCOMPARE(exportedCell(mods.renamedRow, u"姓"_qs), mods.surname);
+
+    platform.writeFile(archiveName, both);
+    const Run kept = run({u"revert"_qs, u"--keep"_qs, mod3, mod1});
+    QCOMPARE(kept.exitCode, 0);
+    QCOMPARE(exportedCell(mods.yearRow, u"登場年"_qs), u"1480"_qs);
+    QCOMPARE(exportedCell(mods.renamedRow, u"姓"_qs), mods.surname);
+    QVERIFY2(kept.output.messages.contains(u"mod3.csv"_qs), qPrintable(kept.output.messages));
+
+    // A cell changed since the mod was applied is a conflict when taking it back, and nothing
+    // is written.
+    const QByteArray changed
+        = editedArchive(platform, both, setCell(mods.yearRow, u"登場年"_qs, u"1500"_qs));
+    const Run changedSince = run({u"revert"_qs, mod1});
+    QCOMPARE(changedSince.exitCode, 1);
+    QVERIFY2(changedSince.output.messages.contains(u"登場年: 現在 1500"_qs),
+        qPrintable(changedSince.output.messages));
+    QCOMPARE(platform.readFile(archiveName), changed);
+}
+
+// A dry run tells each cell with its scenario, number, officer, caption and both values.
+void TestTableCommand::applyDryRunListsEachCell()
+{
+    const TestPlatform platform;
+    const ModFixture mods(platform);
+    const Run result = run({u"apply"_qs, u"--dry-run"_qs, platform.path(u"mod1.csv"_qs)});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.output.messages.contains(
+                 u"シナリオ1 番号2「%1」登場年: %2 → 1480\n"_qs.arg(mods.name, mods.year)),
+        qPrintable(result.output.messages));
+    QVERIFY2(result.output.messages.endsWith(u"--dry-run のため、%1 は変更していません。\n"_qs.arg(
+                 QDir::toNativeSeparators(platform.path(archiveName)))),
+        qPrintable(result.output.messages));
+    QCOMPARE(platform.readFile(archiveName), mods.old);
 }
 
 void TestTableCommand::diffRefusals_data()
@@ -663,18 +1104,13 @@ void TestTableCommand::diffRefusals_data()
     QTest::addColumn<QStringList>("more");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("fewer officers")
-        << encoded(demoScenarios({4, 6, 3, 5, 1, 6})) << QStringList()
-        << u"korivan-table: シナリオ2 の武将が @old の 7 人から @new の 6 人に減っています。\n"
-           "シナリオ5 の武将が @old の 2 人から @new の 1 人に減っています。\n"
-           "差分では武将を削除できません。NEW を export で書き出し、import --delete-missing "
-           "で読み込んでください。\n"_qs;
     QTest::newRow("another number of scenarios")
         << encoded(demoScenarios({4, 7, 3})) << QStringList()
         << u"korivan-table: @old のシナリオは 6 個、@new のシナリオは 3 個です。シナリオの数が同じ"
            "アーカイブでなければ差分は作れません。\n"_qs;
     QTest::newRow("no new archive")
-        << QByteArray() << QStringList() << u"korivan-table: アーカイブ @new がありません。\n"_qs;
+        << QByteArray() << QStringList()
+        << u"korivan-table: アーカイブ @new がありません。ファイルの名前と場所を確かめてください。\n"_qs;
     QTest::newRow("output over an archive")
         << encoded(demoScenarios()) << QStringList {u"-o"_qs, u"@new"_qs}
         << u"korivan-table: 書き出し先 @new はアーカイブそのものです。別のファイルを指定してください。\n"_qs;
@@ -706,6 +1142,57 @@ void TestTableCommand::diffRefusals()
         qPrintable(result.output.messages));
     QVERIFY(result.output.data.isEmpty());
     QCOMPARE(platform.readFile(u"new.kvx"_qs), newArchive);
+}
+
+// A patch that the first release's diff wrote (tests/table/patch-1.0.0.csv: the officers of
+// demoScenarios() with a year, two names, one of them a guarded formula, and one ability changed,
+// and an officer added to scenario 4) keeps importing as it did then.
+void TestTableCommand::formerPatchFileImports()
+{
+    QFile fixture(u":/tests/table/patch-1.0.0.csv"_qs);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const TestPlatform platform;
+    const QByteArray old = encoded(demoScenarios());
+    platform.writeFile(archiveName, old);
+    // The same edits made by hand, rows 1 to 4 being scenario 1, 5 to 11 scenario 2.
+    const QString edited = editedExport(platform, u"edit.csv"_qs, [](QList<CsvRow> &rows) {
+        setCell(2, u"登場年"_qs, u"1600"_qs)(rows);
+        setCell(7, u"姓"_qs, u"川村"_qs)(rows);
+        setCell(9, u"名"_qs, u"=A1"_qs)(rows);
+        setCell(14, u"政才"_qs, u"99"_qs)(rows);
+        rows.append(CsvRow(rows.front().size()));
+        rows.back()[0] = u"4"_qs;
+        rows.back()[rows.front().indexOf(u"名"_qs)] = u"新"_qs;
+    });
+    QCOMPARE(run({u"import"_qs, edited}).exitCode, 0);
+    const QByteArray modded = platform.readFile(archiveName);
+
+    platform.writeFile(archiveName, old);
+    platform.writeFile(u"patch.csv"_qs, fixture.readAll());
+    const Run imported = run({u"import"_qs, platform.path(u"patch.csv"_qs)});
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(imported.output.messages,
+        u"シナリオ1: 1 人の 1 か所を変更、0 人を追加、0 人を削除\n"
+        "シナリオ2: 2 人の 2 か所を変更、0 人を追加、0 人を削除\n"
+        "シナリオ3: 1 人の 1 か所を変更、0 人を追加、0 人を削除\n"
+        "シナリオ4: 0 人の 0 か所を変更、1 人を追加、0 人を削除\n"
+        "%1 に書き込みました。\n"_qs.arg(QDir::toNativeSeparators(platform.path(archiveName))));
+    QCOMPARE(platform.readFile(archiveName), modded);
+}
+
+// On a roster that is not the mod's OLD (scenario 1's first officer deleted, so every other one
+// stands a place earlier), the mod's officers are found by name and changed there.
+void TestTableCommand::applyFindsOfficersElsewhere()
+{
+    const TestPlatform platform;
+    const ModFixture mods(platform);
+    editedArchive(platform, mods.old, [](QList<CsvRow> &rows) { rows.removeAt(1); });
+    const Run result = run({u"apply"_qs, platform.path(u"mod1.csv"_qs)});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(exportedCell(mods.yearRow - 1, u"登場年"_qs), u"1480"_qs);
+    QCOMPARE(exportedCell(mods.yearRow - 1, u"姓"_qs) + exportedCell(mods.yearRow - 1, u"名"_qs),
+        mods.name);
+    QCOMPARE(exportedCell(mods.renamedRow - 1, u"姓"_qs), u"川村"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestTableCommand)
