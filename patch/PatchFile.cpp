@@ -515,6 +515,17 @@ std::variant<Patch, PatchReadFailure> readPatch(const CsvTable &table, const QSt
     return PatchReader(table, fileName).read();
 }
 
+QString patchValueCell(const PatchItem &item, const QString &value)
+{
+    // A value is written as export writes its cell: only a name part is text a spreadsheet could
+    // take for a number, a date or a formula; a field's digits stay bare, as in a roster file.
+    if (item.column < 0)
+        return value;
+    const ColumnKind kind = columns().at(item.column).kind;
+    return kind == ColumnKind::Surname || kind == ColumnKind::GivenName ? guardedCell(value)
+                                                                        : value;
+}
+
 QList<CsvRow> patchRows(const Patch &patch)
 {
     QList<CsvRow> rows {patchFileHeader()};
@@ -531,8 +542,8 @@ QList<CsvRow> patchRows(const Patch &patch)
         for (const PatchCell &cell : officer.cells) {
             rows.append(CsvRow {mark, scenario, number, guardedCell(officer.oldName.surname),
                 guardedCell(officer.oldName.givenName), itemCaption(cell.item),
-                guardedCell(cell.before), guardedCell(cell.after), newNumber,
-                guardedCell(officer.previousOld.surname),
+                patchValueCell(cell.item, cell.before), patchValueCell(cell.item, cell.after),
+                newNumber, guardedCell(officer.previousOld.surname),
                 guardedCell(officer.previousOld.givenName),
                 guardedCell(officer.previousNew.surname),
                 guardedCell(officer.previousNew.givenName)});

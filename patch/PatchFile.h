@@ -64,5 +64,7 @@ std::variant<Patch, PatchReadFailure> readPatch(const CsvTable &table, const QSt
 
 // The rows of a patch, the header first, each cell guarded; its officers numbered again from 1.
 QList<CsvRow> patchRows(const Patch &patch);
+// A 変更前, 変更後 or 現在 cell of item as the file holds it: guarded where export guards it.
+QString patchValueCell(const PatchItem &item, const QString &value);
 // writeCsv(patchRows(patch)).
 QByteArray writePatch(const Patch &patch);

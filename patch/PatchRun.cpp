@@ -732,10 +732,15 @@ QList<CsvRow> rejectsRows(const Rejects &rejects)
 {
     QList<CsvRow> rows = patchRows(rejects.patch);
     rows.front() = rejectsHeader();
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const qsizetype k = r - 1;
-        rows[r].append(guardedCell(k < rejects.current.size() ? rejects.current.at(k) : QString()));
-        rows[r].append(guardedCell(k < rejects.reasons.size() ? rejects.reasons.at(k) : QString()));
+    qsizetype k = 0;
+    for (const PatchOfficer &officer : rejects.patch.officers) {
+        for (const PatchCell &cell : officer.cells) {
+            CsvRow &row = rows[k + 1];
+            row.append(patchValueCell(
+                cell.item, k < rejects.current.size() ? rejects.current.at(k) : QString()));
+            row.append(guardedCell(k < rejects.reasons.size() ? rejects.reasons.at(k) : QString()));
+            ++k;
+        }
     }
     return rows;
 }
