@@ -1,10 +1,10 @@
 #include "FuzzChecks.h"
 
 #include "patch/Csv.h"
-#include "patch/RosterDiff.h"
 #include "patch/RosterTable.h"
 #include "platform/Cp932.h"
 #include "scenario/OfficerBlock.h"
+#include "support/FirstReleasePatch.h"
 #include "table/RosterChanges.h"
 
 #include <QRandomGenerator>
@@ -102,7 +102,7 @@ QString checkPatch(const RosterImport &imported)
                 return {};
         }
     }
-    const RosterDiff diff = diffRosters(roster(), imported.scenarios);
+    const FirstReleasePatch diff = firstReleasePatch(roster(), imported.scenarios);
     if (!diff.shorter.isEmpty())
         return QStringLiteral("a patch refused without a scenario of fewer officers");
     const std::variant<CsvTable, CsvError> patch = readCsv(writeCsv(diff.rows));
@@ -265,7 +265,7 @@ QString checkSplit(const QByteArray &bytes)
 const QByteArray &patchedHeader()
 {
     static const QByteArray header = [] {
-        QByteArray written = writeCsv({patchHeader()});
+        QByteArray written = writeCsv({firstReleasePatchHeader()});
         return written.sliced(3, written.size() - 5);
     }();
     return header;

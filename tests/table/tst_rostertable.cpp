@@ -1,10 +1,10 @@
 #include "patch/Csv.h"
-#include "patch/RosterDiff.h"
 #include "patch/RosterTable.h"
 #include "platform/Cp932.h"
 #include "roster/NameText.h"
 #include "roster/RegisterDelete.h"
 #include "scenario/OfficerBlock.h"
+#include "support/FirstReleasePatch.h"
 #include "table/RosterChanges.h"
 
 #include <QRandomGenerator>
@@ -1023,7 +1023,7 @@ CsvRow patchRow(const QString &scenario, const QString &number,
     const QList<std::pair<QString, QString>> &cells, const QString &surname = u"乙"_qs,
     const QString &givenName = u"一郎"_qs)
 {
-    const CsvRow header = patchHeader();
+    const CsvRow header = firstReleasePatchHeader();
     CsvRow row(header.size());
     row[0] = scenario;
     row[1] = number;
@@ -1107,9 +1107,9 @@ void TestRosterTable::diffMakesThePatch()
     const QList<ScenarioData> before = namedScenarios();
     QList<ScenarioData> after = before;
     edit(after);
-    const RosterDiff diff = diffRosters(before, after);
+    const FirstReleasePatch diff = firstReleasePatch(before, after);
     QVERIFY(diff.shorter.isEmpty());
-    QCOMPARE(diff.rows.front(), patchHeader());
+    QCOMPARE(diff.rows.front(), firstReleasePatchHeader());
     QCOMPARE(diff.rows.front().mid(0, diff.rows.front().size() - 2), exportRoster(before).front());
     QCOMPARE(diff.rows.mid(1), expected);
 
@@ -1128,7 +1128,7 @@ void TestRosterTable::diffRefusesFewerOfficers()
         after[s].NameData.removeLast();
     }
     after[0].PrsData[0].Seisai = 99;
-    const RosterDiff diff = diffRosters(before, after);
+    const FirstReleasePatch diff = firstReleasePatch(before, after);
     QCOMPARE(diff.shorter, (QList<qsizetype> {1, 4}));
     QVERIFY(diff.rows.isEmpty());
 }
@@ -1185,7 +1185,7 @@ void TestRosterTable::patchChecksTheNames()
     QList<ScenarioData> after = before;
     after[0].PrsData[1].Seisai = 99;
     storeGivenName(after[0].NameData[2], u"三郎"_qs);
-    Rows patch = diffRosters(before, after).rows;
+    Rows patch = firstReleasePatch(before, after).rows;
     QCOMPARE(patch.size(), 3);
     if (patchEdit)
         patchEdit(patch);

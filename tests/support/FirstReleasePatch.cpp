@@ -1,18 +1,19 @@
-#include "RosterDiff.h"
+#include "support/FirstReleasePatch.h"
 
 #include "patch/RosterColumns.h"
 
 using namespace RosterColumns;
 
-CsvRow patchHeader()
+CsvRow firstReleasePatchHeader()
 {
     return exportHeader() << previousSurnameCaption.toString()
                           << previousGivenNameCaption.toString();
 }
 
-RosterDiff diffRosters(const QList<ScenarioData> &before, const QList<ScenarioData> &after)
+FirstReleasePatch firstReleasePatch(
+    const QList<ScenarioData> &before, const QList<ScenarioData> &after)
 {
-    RosterDiff diff;
+    FirstReleasePatch diff;
     for (qsizetype s = 0; s < before.size(); ++s) {
         if (after.at(s).NameData.size() < before.at(s).NameData.size())
             diff.shorter.append(s);
@@ -21,7 +22,7 @@ RosterDiff diffRosters(const QList<ScenarioData> &before, const QList<ScenarioDa
         return diff;
 
     const QList<Column> &ours = columns();
-    const CsvRow header = patchHeader();
+    const CsvRow header = firstReleasePatchHeader();
     const qsizetype previousSurname = ours.size();
     diff.rows.append(header);
 
