@@ -1,11 +1,14 @@
 #include "PatchData.h"
 
 #include "patch/PatchFile.h"
+#include "patch/RosterColumns.h"
 #include "patch/RosterTable.h"
+#include "roster/NameText.h"
 
 #include <QTest>
 
 using namespace PatchData;
+using namespace RosterColumns;
 
 class PatchFileTest : public QObject
 {
@@ -13,6 +16,7 @@ class PatchFileTest : public QObject
 
 private slots:
     void roundTrip();
+    void cellsAsExportWrites();
     void refused_data();
     void refused();
     void rowFaults_data();
@@ -31,6 +35,36 @@ void PatchFileTest::roundTrip()
             cell.row = 0;
         QCOMPARE(officer, made.officers.at(o));
     }
+}
+
+// A value is written as export writes its cell: a field's digits bare, a name part that a
+// spreadsheet would take for a number guarded; and it reads back as it was.
+void PatchFileTest::cellsAsExportWrites()
+{
+    const QList<ScenarioData> before = roster({"A B"});
+    QList<ScenarioData> after = roster({"A B+"});
+    storeSurname(after[0].NameData[0], QStringLiteral("000123"));
+    const Patch made = diff(before, after);
+    const QList<CsvRow> rows = patchRows(made);
+    const qsizetype item = rows.front().indexOf(QStringLiteral("項目"));
+    const qsizetype value = rows.front().indexOf(QStringLiteral("変更後"));
+    QHash<QString, QString> written;
+    for (const CsvRow &row : rows.sliced(1))
+        written.insert(row.at(item), row.at(value));
+    QString surname;
+    for (const Column &column : columns()) {
+        if (column.kind == ColumnKind::Surname)
+            surname = column.caption;
+    }
+    const QString year = QStringLiteral("登場年");
+    QCOMPARE(written.value(year), QString::number(valueOf(officerAt(after[0], 1), year)));
+    QCOMPARE(written.value(surname), QStringLiteral("'000123"));
+    QStringList readBack;
+    for (const PatchOfficer &officer : throughFile(made).officers) {
+        for (const PatchCell &cell : officer.cells)
+            readBack.append(cell.after);
+    }
+    QVERIFY2(readBack.contains(QStringLiteral("000123")), qPrintable(readBack.join(u',')));
 }
 
 namespace {
