@@ -22,6 +22,11 @@ SaveAnswer CorePlatform::askToSave(const QString &, const QString &)
     return SaveAnswer::Cancel;
 }
 
+bool CorePlatform::askToOverwrite(const QString &, const QString &)
+{
+    return false;
+}
+
 std::optional<QString> CorePlatform::inputBox(const QString &, const QString &, const QString &)
 {
     return std::nullopt;

@@ -32,6 +32,12 @@ SaveAnswer TestPlatform::askToSave(const QString &prompt, const QString &title)
     return saveAnswers.dequeue();
 }
 
+bool TestPlatform::askToOverwrite(const QString &prompt, const QString &title)
+{
+    overwriteQuestions.append({prompt, 0, title});
+    return !overwriteAnswers.isEmpty() && overwriteAnswers.dequeue();
+}
+
 std::optional<QString> TestPlatform::inputBox(
     const QString &prompt, const QString &title, const QString &offered)
 {

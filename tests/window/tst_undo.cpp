@@ -3,6 +3,7 @@
 
 #include "roster/RosterHistory.h"
 #include "scenario/Globals.h"
+#include "window/SpinButton.h"
 #include "window/frmVELMO.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -36,6 +38,12 @@ private slots:
     void failedSaveUnderTheQuestionKeepsTheWindow();
     void saveTellsWhatABoxDidNotStore_data();
     void saveTellsWhatABoxDidNotStore();
+    void refusedTextKeepsTheRunsStart_data();
+    void refusedTextKeepsTheRunsStart();
+    void redoEndsTheBoxsRun_data();
+    void redoEndsTheBoxsRun();
+    void refusedBoxIsAnUnsavedChange_data();
+    void refusedBoxIsAnUnsavedChange();
     void selectAllAndCopyAreShortcuts();
     void numberBoxMenuUndoesTheWindowsStep();
 };
@@ -370,40 +378,222 @@ void UndoTest::saveTellsWhatABoxDidNotStore_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("line");
-    QTest::newRow("beyond the limit") << u"txtPrsData_0"_qs << u"3774"_qs << 37
-                                      << u"「政才」の「3774」は範囲外のため保存していません。"_qs;
+    // 政才 34 fits "3" and "37" on the way to "3774"; the archive gets 34 all the same.
+    QTest::newRow("beyond the limit")
+        << u"txtPrsData_0"_qs << u"3774"_qs
+        << u"「政才」の「3774」は範囲外のため保存していません（保存した値は 34）。"_qs;
     QTest::newRow("a caption both frames have")
-        << u"txtAppData_2"_qs << u"0"_qs << -1
-        << u"「登場データ・大名」の「0」は範囲外のため保存していません。"_qs;
-    QTest::newRow("emptied") << u"txtPrsData_8"_qs << QString() << -1
-                             << u"「忠誠」は空欄のため保存していません。"_qs;
+        << u"txtAppData_2"_qs << u"0"_qs
+        << u"「登場データ・大名」の「0」は範囲外のため保存していません（保存した値は 1234）。"_qs;
+    QTest::newRow("emptied") << u"txtPrsData_8"_qs << QString()
+                             << u"「忠誠」は空欄のため保存していません（保存した値は 56）。"_qs;
 }
 
 void UndoTest::saveTellsWhatABoxDidNotStore()
 {
     QFETCH(QString, box);
     QFETCH(QString, typed);
-    QFETCH(int, stored);
     QFETCH(QString, line);
 
     RosterFixture fixture;
-    const RosterData::Roster officers = RosterData::roster(3);
-    frmVELMO &window = fixture.start({officers});
-    activate(window);
+    RosterData::Roster officers = seisai34(3);
+    officers[0].AppData.Daimyou = 1234;
+    officers[0].PrsData.Chuusei = 56;
+    frmVELMO &window = startActive(fixture, officers);
     QLineEdit *edit = control<QLineEdit>(window, box);
     typeInto(edit, typed);
     if (typed.isEmpty())
         QTest::keyClick(edit, Qt::Key_Backspace);
-    if (stored >= 0)
-        QCOMPARE(int(GVar_Scenario[0].PrsData[0].Seisai), stored);
+    // Nothing the box refused reached the officer, nor the history.
+    QCOMPARE(RosterData::heldRoster(0), officers);
+    QVERIFY(!rosterHistory().canUndo());
 
-    const RosterData::Roster held = RosterData::heldRoster(0);
     QTest::mouseClick(button(window, "btnSave"), Qt::LeftButton);
     fixture.expectMessages({{u"保存が完了しました。\r\n"_qs + line, vbInformation, u"完了"_qs}});
     QCOMPARE(clsLS11().DecodeLS11(fixture.platform().readFile(u"taiki.kvx"_qs)).at(0).Data,
-        RosterData::block(held));
+        RosterData::block(officers));
+}
+
+void UndoTest::refusedTextKeepsTheRunsStart_data()
+{
+    // Keys typed into 政才 (1 to 110, holding 34), each group after the focus came to the box
+    // anew and selected its text; a backspace is "\b".
+    QTest::addColumn<QStringList>("runs");
+    QTest::addColumn<int>("stored");
+    // What one undo after another leaves stored; the last is 34.
+    QTest::addColumn<QList<int>>("undone");
+
+    QTest::newRow("3774 over 34") << QStringList {u"3774"_qs} << 34 << QList<int> {};
+    QTest::newRow("corrected to 77") << QStringList {u"3774\b\b\b\b77"_qs} << 77 << QList<int> {34};
+    QTest::newRow("refused, then back within the limit on the way")
+        << QStringList {u"3774\b\b"_qs} << 37 << QList<int> {34};
+    QTest::newRow("refused in a second run keeps the first run's end")
+        << QStringList {u"37"_qs, u"3774"_qs} << 37 << QList<int> {34};
+    QTest::newRow("a second run corrected")
+        << QStringList {u"37"_qs, u"3774\b\b\b\b9"_qs} << 9 << QList<int> {37, 34};
+    QTest::newRow("emptied, then typed")
+        << QStringList {u"\b"_qs, u"\b105"_qs} << 105 << QList<int> {34};
+}
+
+void UndoTest::refusedTextKeepsTheRunsStart()
+{
+    QFETCH(QStringList, runs);
+    QFETCH(int, stored);
+    QFETCH(QList<int>, undone);
+
+    RosterFixture fixture;
+    const RosterData::Roster officers = seisai34(2);
+    frmVELMO &window = startActive(fixture, officers);
+    QLineEdit *box = txtPrsData(window, 0);
+    for (const QString &run : runs) {
+        // The focus leaves the box and comes back: a run of its own.
+        lstName(window)->setFocus();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar key : run) {
+            if (key == u'\b')
+                QTest::keyClick(box, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(box, QString(key));
+        }
+    }
+    QCOMPARE(int(GVar_Scenario[0].PrsData[0].Seisai), stored);
+
+    // Only values that stood at a run's end come back; undoing them all leaves nothing to undo.
+    QList<int> undoneTo;
+    while (rosterHistory().canUndo()) {
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        undoneTo.append(GVar_Scenario[0].PrsData[0].Seisai);
+    }
+    QCOMPARE(undoneTo, undone);
+    QCOMPARE(RosterData::heldRoster(0), officers);
+    // Redoing walks the same values back up to where the typing ended.
+    QList<int> redoneTo;
+    while (rosterHistory().canRedo()) {
+        QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+        redoneTo.prepend(GVar_Scenario[0].PrsData[0].Seisai);
+    }
+    QList<int> expectedRedo = undone;
+    expectedRedo.prepend(stored);
+    expectedRedo.removeLast();
+    QCOMPARE(redoneTo, expectedRedo);
+    QCOMPARE(int(GVar_Scenario[0].PrsData[0].Seisai), stored);
+}
+
+void UndoTest::redoEndsTheBoxsRun_data()
+{
+    QTest::addColumn<QString>("redoBy");
+    QTest::addColumn<bool>("bySpin");
+    for (const QString &redo : {u"Ctrl+Y"_qs, u"Ctrl+Shift+Z"_qs, u"menu"_qs}) {
+        QTest::addRow("%s, then typed", qPrintable(redo)) << redo << false;
+        QTest::addRow("%s, then stepped", qPrintable(redo)) << redo << true;
+    }
+}
+
+void UndoTest::redoEndsTheBoxsRun()
+{
+    QFETCH(QString, redoBy);
+    QFETCH(bool, bySpin);
+
+    // 勲功 (0 to 999) holding 56: "99" typed, undone, redone, then more in the same box.
+    RosterFixture fixture;
+    RosterData::Roster officers = RosterData::roster(2);
+    officers[0].PrsData.Kunkou = 56;
+    frmVELMO &window = startActive(fixture, officers);
+    QLineEdit *box = txtPrsData(window, 9);
+    typeInto(box, u"99"_qs);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Kunkou, 56);
+
+    if (redoBy == u"menu"_qs) {
+        QTimer::singleShot(0, this, [] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            menu->close();
+            QAction *redo = menu->findChild<QAction *>(u"edit-redo"_qs);
+            QVERIFY(redo);
+            redo->trigger();
+        });
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, box->rect().center(), box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &event);
+    } else {
+        const QKeySequence keys(redoBy);
+        QTest::keyClick(box, keys[0].key(), keys[0].keyboardModifiers());
+    }
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Kunkou, 99);
+    QCOMPARE(box->text(), u"99"_qs);
+    // The keys leave the focus where it was: only the redo itself can have ended the run.
+    if (redoBy != u"menu"_qs)
+        QVERIFY(box->hasFocus());
+    // The offscreen platform leaves no window active after a menu.
+    activate(window);
+    box->setFocus();
+
+    if (bySpin) {
+        QTest::mouseClick(member<SpinButton>(window, "updPrsData", 9)->upArrow(), Qt::LeftButton);
+        QCOMPARE(GVar_Scenario[0].PrsData[0].Kunkou, 100);
+    } else {
+        box->end(false);
+        QTest::keyClicks(box, u"7"_qs);
+        QCOMPARE(GVar_Scenario[0].PrsData[0].Kunkou, 997);
+    }
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Kunkou, 99);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(GVar_Scenario[0].PrsData[0].Kunkou, 56);
+}
+
+void UndoTest::refusedBoxIsAnUnsavedChange_data()
+{
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("save") << SaveAnswer::Save << true;
+    QTest::newRow("do not save") << SaveAnswer::Discard << true;
+    QTest::newRow("cancel") << SaveAnswer::Cancel << false;
+}
+
+void UndoTest::refusedBoxIsAnUnsavedChange()
+{
+    QFETCH(SaveAnswer, answer);
+    QFETCH(bool, closes);
+
+    RosterFixture fixture;
+    const RosterData::Roster officers = seisai34(2);
+    frmVELMO &window = startActive(fixture, officers);
+    const QByteArray archive = fixture.platform().readFile(u"taiki.kvx"_qs);
+    QLineEdit *box = txtPrsData(window, 0);
+    const QString year = txtAppData(window, 0)->text();
+    // 1999 over 登場年 stores nothing at all, yet the box shows it.
+    typeInto(txtAppData(window, 0), u"1999"_qs);
+    typeInto(box, u"3774"_qs);
+    QVERIFY(!rosterHistory().isModified());
+    QCOMPARE(window.windowTitle(), caption + u'*');
+
+    fixture.platform().saveAnswers.enqueue(answer);
+    QTest::mouseClick(button(window, "btnExit"), Qt::LeftButton);
+    QCOMPARE(fixture.platform().saveQuestions.size(), 1);
+    QCOMPARE(fixture.platform().saveQuestions[0].prompt,
+        question + u"\r\n「登場年」の「1999」は範囲外のため保存していません（保存した値は "_qs
+            + year
+            + u"）。\r\n「政才」の「3774」は範囲外のため保存していません（保存した値は 34）。"_qs);
+    // The question told it all; nothing more on the way out.
+    QCOMPARE(fixture.platform().messages.size(), 0);
+    QCOMPARE(window.isVisible(), !closes);
+    if (answer == SaveAnswer::Save)
+        QCOMPARE(clsLS11().DecodeLS11(fixture.platform().readFile(u"taiki.kvx"_qs)).at(0).Data,
+            RosterData::block(officers));
+    else
+        QCOMPARE(fixture.platform().readFile(u"taiki.kvx"_qs), archive);
+    if (!closes) {
+        QCOMPARE(box->text(), u"3774"_qs);
+        QCOMPARE(window.windowTitle(), caption + u'*');
+        // Showing the stored value again is no change left to save.
+        typeInto(box, u"34"_qs);
+        typeInto(txtAppData(window, 0), year);
+        QCOMPARE(window.windowTitle(), caption);
+    }
 }
 
 void UndoTest::selectAllAndCopyAreShortcuts()
