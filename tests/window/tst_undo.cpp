@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +47,8 @@ private slots:
     void redoEndsTheBoxsRun();
     void refusedBoxIsAnUnsavedChange_data();
     void refusedBoxIsAnUnsavedChange();
+    void saveAsksBeforeOverwritingAnotherProgram_data();
+    void saveAsksBeforeOverwritingAnotherProgram();
     void selectAllAndCopyAreShortcuts();
     void numberBoxMenuUndoesTheWindowsStep();
 };
@@ -596,6 +601,76 @@ void UndoTest::refusedBoxIsAnUnsavedChange()
     }
 }
 
+void UndoTest::saveAsksBeforeOverwritingAnotherProgram_data()
+{
+    QTest::addColumn<bool>("sameSize"); // the other program's file as long as ours, written later
+    QTest::addColumn<bool>("byExit"); // 保存する of the exit question instead of 保存
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("保存, overwritten") << false << false << true;
+    QTest::newRow("保存, kept") << false << false << false;
+    QTest::newRow("保存, same size, later, kept") << true << false << false;
+    QTest::newRow("the exit question, overwritten") << false << true << true;
+    QTest::newRow("the exit question, kept") << false << true << false;
+}
+
+void UndoTest::saveAsksBeforeOverwritingAnotherProgram()
+{
+    QFETCH(bool, sameSize);
+    QFETCH(bool, byExit);
+    QFETCH(bool, overwrite);
+
+    RosterFixture fixture;
+    TestPlatform &platform = fixture.platform();
+    frmVELMO &window = startActive(fixture, RosterData::roster(4));
+    QTest::mouseClick(namedControl(window, u"chkGinou_0"_qs), Qt::LeftButton);
+    const RosterData::Roster edited = RosterData::heldRoster(0);
+
+    // The table program imports into the same archive meanwhile: a file written anew.
+    const QString path = platform.path(u"taiki.kvx"_qs);
+    const QDateTime loaded = QFileInfo(path).lastModified();
+    const RosterData::Roster imported = RosterData::roster(sameSize ? 4 : 6, 40);
+    const QByteArray theirs = clsLS11().EncodeLS11({BlockData {RosterData::block(imported)}});
+    platform.writeFile(u"taiki.kvx"_qs, theirs);
+    if (sameSize) {
+        QCOMPARE(theirs.size(), platform.readFile(u"taiki.kvx"_qs).size());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(loaded.addSecs(2), QFileDevice::FileModificationTime));
+    }
+    platform.overwriteAnswers.enqueue(overwrite);
+    if (byExit) {
+        platform.saveAnswers.enqueue(SaveAnswer::Save);
+        QTest::mouseClick(button(window, "btnExit"), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(button(window, "btnSave"), Qt::LeftButton);
+    }
+
+    QCOMPARE(platform.overwriteQuestions.size(), 1);
+    QCOMPARE(platform.overwriteQuestions[0].prompt,
+        u"taiki.kvx は、読み込んだ後にほかのプログラムによって変更されています。"
+        "保存すると、その変更は失われます。保存しますか？"_qs);
+    QCOMPARE(platform.overwriteQuestions[0].title, caption);
+    if (!overwrite) {
+        QCOMPARE(platform.readFile(u"taiki.kvx"_qs), theirs);
+        QVERIFY(platform.messages.isEmpty());
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowTitle(), caption + u'*');
+        QCOMPARE(RosterData::heldRoster(0), edited);
+        return;
+    }
+    QCOMPARE(clsLS11().DecodeLS11(platform.readFile(u"taiki.kvx"_qs)).at(0).Data,
+        RosterData::block(edited));
+    QCOMPARE(window.isVisible(), !byExit);
+    if (byExit)
+        return;
+    fixture.expectMessages({{u"保存が完了しました。"_qs, vbInformation, u"完了"_qs}});
+    // What this save wrote is the file known now: the next save asks nothing.
+    QTest::mouseClick(namedControl(window, u"chkGinou_1"_qs), Qt::LeftButton);
+    QTest::mouseClick(button(window, "btnSave"), Qt::LeftButton);
+    QCOMPARE(platform.overwriteQuestions.size(), 1);
+    QCOMPARE(platform.messages.size(), 2);
+}
+
 void UndoTest::selectAllAndCopyAreShortcuts()
 {
     RosterFixture fixture;
@@ -625,7 +700,8 @@ void UndoTest::numberBoxMenuUndoesTheWindowsStep()
     QCOMPARE(GVar_Scenario[0].PrsData[0].Seisai, 9);
 
     bool enabled = false;
-    QTimer::singleShot(0, this, [&enabled] {
+    QStringList shortcuts;
+    QTimer::singleShot(0, this, [&enabled, &shortcuts] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
         menu->close();
@@ -633,12 +709,22 @@ void UndoTest::numberBoxMenuUndoesTheWindowsStep()
         QAction *redo = menu->findChild<QAction *>(u"edit-redo"_qs);
         QVERIFY(undo && redo);
         enabled = undo->isEnabled() && !redo->isEnabled();
+        // Named with their keys as the menu names the others' (Ctrl+C beside copy).
+        for (const QAction *action : menu->actions()) {
+            if (action->text().contains(u'\t'))
+                shortcuts.append(action->text().section(u'\t', 1));
+        }
         undo->trigger();
     });
     QContextMenuEvent event(
         QContextMenuEvent::Mouse, box->rect().center(), box->mapToGlobal(box->rect().center()));
     QApplication::sendEvent(box, &event);
     QVERIFY(enabled);
+    QVERIFY2(
+        shortcuts.contains(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)),
+        qPrintable(shortcuts.join(u", "_qs)));
+    QVERIFY2(shortcuts.contains(u"Ctrl+Z"_qs), qPrintable(shortcuts.join(u", "_qs)));
+    QVERIFY2(shortcuts.contains(u"Ctrl+Y"_qs), qPrintable(shortcuts.join(u", "_qs)));
     QCOMPARE(GVar_Scenario[0].PrsData[0].Seisai, 34);
     QCOMPARE(box->text(), u"34"_qs);
 }
