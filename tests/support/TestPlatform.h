@@ -41,7 +41,10 @@ public:
         QString procName;
     };
 
-    enum class WriteFault { None, CannotCreate, NoRoom, AccessDenied };
+    // Failures of a replacement, described as the real platform describes them: no new file
+    // (for a cause the program has no sentence for), no room for the bytes, a folder that denies
+    // a new file, and an old file that another program holds open (as Windows reports it).
+    enum class WriteFault { None, CannotCreate, NoRoom, AccessDenied, HeldOpen };
 
     TestPlatform();
     ~TestPlatform() override;
