@@ -17,7 +17,7 @@ namespace {
 // file needs beside the old one, whether or not the part of it written is still there.
 QString causeOf(const QFileDevice &file, const QString &path, qint64 size)
 {
-    const QString cause = fileErrorText(file);
+    QString cause = fileErrorText(file);
     if (writeFailureOf(cannotWriteFileText(cause)) != WriteFailure::Unknown)
         return cause;
     const QStorageInfo storage(QFileInfo(path).absolutePath());
