@@ -8,6 +8,7 @@
 #include "codec/clsLS11.h"
 #include "platform/RuntimeError.h"
 #include "roster/ExchangeFile.h"
+#include "roster/RosterHistory.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
@@ -177,7 +178,9 @@ QString checkImport(const QString &path, const QByteArray &bytes)
     const bool expectSuccess = firstOfficerReadable(bytes.size());
     const bool imported = GSub_ImportDetail(path);
     const ScenarioData after = GVar_Scenario.value(0);
-    writableScenarios().clear();
+    // The import's step goes with the scenario it was made in; kept from input to input, the
+    // history would grow until the run met its memory limit.
+    rosterHistory().release();
     if (imported != expectSuccess)
         return QStringLiteral("a file of %1 bytes was %2")
             .arg(bytes.size())

@@ -12,6 +12,7 @@ public:
     int messageBox(
         const QString &prompt, int style, const QString &title, const QString &advice) override;
     SaveAnswer askToSave(const QString &prompt, const QString &title) override;
+    bool askToOverwrite(const QString &prompt, const QString &title) override;
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;

@@ -48,6 +48,10 @@ public:
     // and キャンセル (cancel, also Escape).
     virtual SaveAnswer askToSave(const QString &prompt, const QString &title) = 0;
 
+    // Modal question with a warning icon and two buttons, 保存する (true) and キャンセル (false,
+    // also Escape and the default): whether to write over what another program wrote.
+    virtual bool askToOverwrite(const QString &prompt, const QString &title) = 0;
+
     // Modal one-line input box; nullopt when cancelled.
     virtual std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered)

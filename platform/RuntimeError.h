@@ -21,7 +21,10 @@ public:
     {
         return RuntimeError(QStringLiteral("インデックスが有効範囲にありません。"));
     }
-    static RuntimeError overflow() { return RuntimeError(QStringLiteral("オーバーフローしました。")); }
+    static RuntimeError overflow()
+    {
+        return RuntimeError(QStringLiteral("オーバーフローしました。"));
+    }
 
 private:
     QString m_description;

@@ -62,11 +62,8 @@ void RosterHistory::replaceOfficer(
         auto &open = std::get<OfficerStep>(m_steps.last());
         if (open.merge == merge && open.scenario == scenario && open.officer == officer) {
             // Back where the run began: the run changed nothing after all.
-            if (open.other == records) {
-                m_steps.removeLast();
-                --m_done;
-                m_mergeOpen = false;
-            }
+            if (open.other == records)
+                dropOpenRun();
             notify();
             return;
         }
@@ -131,6 +128,25 @@ void RosterHistory::push(Step step)
 
 void RosterHistory::endMerge()
 {
+    m_mergeOpen = false;
+}
+
+void RosterHistory::revertRun(MergeKey merge)
+{
+    if (merge == noMerge || !m_mergeOpen)
+        return;
+    const auto &open = std::get<OfficerStep>(m_steps.last());
+    if (open.merge != merge)
+        return;
+    putOfficer(open.scenario, open.officer, open.other);
+    dropOpenRun();
+    notify();
+}
+
+void RosterHistory::dropOpenRun()
+{
+    m_steps.removeLast();
+    --m_done;
     m_mergeOpen = false;
 }
 

@@ -63,6 +63,10 @@ public:
 
     // Ends the run of merged writes: the next write is a step of its own.
     void endMerge();
+    // Takes back what the open run of writes with this key changed, as if it had not been made:
+    // the officer holds the records it held when the run began, and the run is no step. Nothing
+    // happens unless that run is open.
+    void revertRun(MergeKey merge);
 
     bool canUndo() const { return m_done > 0; }
     bool canRedo() const { return m_done < m_steps.size(); }
@@ -122,6 +126,8 @@ private:
     Shown moveBack(const MoveStep &step, bool forward);
     Shown togglePresence(PresenceStep &step, bool forward);
     void notify();
+    // Forgets the open run's step, which leaves the roster as it was before the run.
+    void dropOpenRun();
 
     OfficerDetail officerAt(qint32 scenario, qint32 officer) const;
     void putOfficer(qint32 scenario, qint32 officer, const OfficerDetail &records);

@@ -47,9 +47,22 @@ QString unwritableArchiveAdvice(const std::exception &error)
     if (runtime->description() == readOnlyRefusal())
         return QStringLiteral("taiki.kvx に読み取り専用の属性が付いています。ファイルのプロパティで"
                               "「読み取り専用」を外してから、もう一度保存してください。");
-    if (saysAccessDenied(runtime->description()))
+    switch (writeFailureOf(runtime->description())) {
+    case WriteFailure::DiskFull:
         return QStringLiteral(
-            "ゲームが taiki.kvx を開いているか、フォルダーに書き込めないようです。"
-            "ゲームを終了してから、もう一度保存してください。");
+            "ディスクの空き容量が足りないため、taiki.kvx を保存できません。"
+            "不要なファイルを削除して空きを作ってから、もう一度保存してください。");
+    case WriteFailure::FileInUse:
+        return QStringLiteral(
+            "ほかのプログラム（ゲームなど）が taiki.kvx を開いているため、"
+            "保存できません。そのプログラムを終了してから、もう一度保存してください。");
+    case WriteFailure::FolderNotWritable:
+        return QStringLiteral(
+            "taiki.kvx のあるフォルダーに書き込めないため、保存できません。"
+            "フォルダーに書き込めるようにするか、ゲームを書き込める場所に移してから、"
+            "もう一度保存してください。");
+    case WriteFailure::Unknown:
+        break;
+    }
     return QString();
 }

@@ -15,6 +15,6 @@ QString missingArchiveAdvice(const QString &archivePath);
 // archive as it was.
 QString damagedArchiveAdvice(const QString &archivePath);
 
-// Why the archive could not be written, when the error tells: a read-only file, or access denied
-// (which the game holding the file and a folder without write access both give). Empty otherwise.
+// Why the archive could not be written, when the error tells: a read-only file, a full disk, a
+// file another program holds open, or a folder that takes no new file. Empty otherwise.
 QString unwritableArchiveAdvice(const std::exception &error);

@@ -4,6 +4,7 @@
 #include "platform/RuntimeError.h"
 #include "scenario/ArchiveAdvice.h"
 #include "scenario/ArchiveBackup.h"
+#include "scenario/ArchiveStamp.h"
 #include "scenario/FileAccess.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerBlock.h"
@@ -15,6 +16,13 @@
 namespace {
 
 const QString archiveFileName = QStringLiteral("taiki.kvx");
+
+// The archive as it stood when it was last read or written here.
+ArchiveStamp &lastSeenArchive()
+{
+    static ArchiveStamp stamp;
+    return stamp;
+}
 
 ScenarioData readScenario(const QByteArray &block)
 {
@@ -55,6 +63,8 @@ void GSub_ReadTaiki()
 {
     GVar_ProcName = "GSub_ReadTaiki";
     const QString path = programFilePath(archiveFileName);
+    // Taken before reading: a write that comes between the two is taken for a change, not missed.
+    lastSeenArchive() = ArchiveStamp::of(path);
     try {
         const std::optional<QByteArray> archive
             = GFnc_ReadFile(archiveFileName, true, missingArchiveAdvice(path));
@@ -87,14 +97,21 @@ bool GSub_SaveTaiki()
     try {
         const BlockList blocks = Fnc_PutData();
         const QByteArray archive = GVar_LS11->EncodeLS11(blocks);
-        ArchiveBackup backup(programFilePath(archiveFileName));
+        const QString path = programFilePath(archiveFileName);
+        ArchiveBackup backup(path);
         GSub_SaveFile(archive, archiveFileName, true);
         backup.keep();
+        lastSeenArchive() = ArchiveStamp::of(path);
         return true;
     } catch (const std::exception &error) {
         showUnexpectedError(error, GVar_ProcName, unwritableArchiveAdvice(error));
         return false;
     }
+}
+
+bool archiveChangedOnDisk()
+{
+    return ArchiveStamp::of(programFilePath(archiveFileName)) != lastSeenArchive();
 }
 
 BlockList Fnc_PutData()

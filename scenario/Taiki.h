@@ -11,3 +11,7 @@ void Sub_ReadData(const BlockList &blocks);
 // one message has been shown, false is returned, and memory and the old file are unchanged.
 bool GSub_SaveTaiki();
 BlockList Fnc_PutData();
+
+// Whether taiki.kvx on disk is no longer the file this program last read or wrote: another
+// program wrote, replaced or removed it since, and a save would throw that away.
+bool archiveChangedOnDisk();

@@ -15,6 +15,18 @@ fuzzers=(fuzz_archive fuzz_exchange fuzz_codec_paths fuzz_csv)
 # bigger inputs only repeat what smaller ones reach, slower. A target not named here gets 4096.
 declare -A max_len=([fuzz_archive]=2048 [fuzz_exchange]=256 [fuzz_codec_paths]=2048)
 max_len_of() { echo "${max_len[$1]:-4096}"; }
+# How much a fuzzer's memory may grow per input once it is warm (the sanitizers' quarantine full,
+# at libFuzzer's pulse after 65536 inputs): an input that leaves anything behind (a step of the
+# roster's history once took some 200 bytes) would end a long run on the memory limit. Today's
+# runs grow by under 100 bytes an input, tapering off.
+growth_per_input=160
+# Peak memory against the warm one: "<warm MB> <peak MB> <inputs after warm-up>", or nothing
+# when the run was too short to warm up.
+memory_of() {
+    awk '/^#65536\tpulse/ { for (i = 1; i <= NF; i++) if ($i == "rss:") warm = $(i + 1) + 0 }
+        /^stat::peak_rss_mb:/ { peak = $2 } /^stat::number_of_executed_units:/ { runs = $2 }
+        END { if (warm) print warm, peak, runs - 65536 }' "$1"
+}
 
 echo "== fuzz build (clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer)"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -43,6 +55,17 @@ for i in "${!fuzzers[@]}"; do
         rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
         printf '%-20s %10s inputs, %6s inputs/s (max_len %s)\n' "${fuzzers[$i]}" "$runs" "$rate" \
             "$(max_len_of "${fuzzers[$i]}")"
+        read -r warm peak after <<<"$(memory_of "$log")" || true
+        if [ -n "${warm:-}" ]; then
+            allowed=$((warm + (after * growth_per_input) / 1048576 + 16))
+            printf '%-20s peak %s MB, %s MB when warm, at most %s MB allowed\n' "${fuzzers[$i]}" \
+                "$peak" "$warm" "$allowed"
+            if [ "$peak" -gt "$allowed" ]; then
+                failed=1
+                echo "${fuzzers[$i]} kept growing: more than $growth_per_input bytes an input" >&2
+            fi
+        fi
+        warm=
     else
         failed=1
         echo "${fuzzers[$i]} found a fault; the end of its log:" >&2

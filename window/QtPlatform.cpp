@@ -52,6 +52,19 @@ SaveAnswer QtPlatform::askToSave(const QString &prompt, const QString &title)
     return SaveAnswer::Cancel;
 }
 
+bool QtPlatform::askToOverwrite(const QString &prompt, const QString &title)
+{
+    QMessageBox box(
+        QMessageBox::Warning, title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *save = box.addButton(QStringLiteral("保存する(&S)"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    // Enter must not throw away the other program's work.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == save;
+}
+
 std::optional<QString> QtPlatform::inputBox(
     const QString &prompt, const QString &title, const QString &offered)
 {

@@ -1,5 +1,6 @@
 #include "frmVELMO.h"
 
+#include "ButtonArrowKeys.h"
 #include "ControlTable.h"
 #include "HistoryKeys.h"
 #include "NumberFields.h"
@@ -254,6 +255,13 @@ void setRefused(QLineEdit *box, bool refused)
     }
 }
 
+// Whether a box's text stands for the value stored in its field.
+bool showsStoredValue(
+    const QLineEdit &box, const OfficerField &field, const ConstOfficerRecords &officer)
+{
+    return parseNumberText(box.text()) == fieldValue(field, officer);
+}
+
 } // namespace
 
 frmVELMO::frmVELMO(QWidget *parent)
@@ -263,6 +271,7 @@ frmVELMO::frmVELMO(QWidget *parent)
     createControls();
     connectHandlers();
     applyTabOrder(tabChain());
+    ButtonArrowKeys::install(*this);
     createRosterHandlers();
     createHistoryKeys();
 }
@@ -572,7 +581,7 @@ void frmVELMO::closeEvent(QCloseEvent *event)
 {
     bool closes = true;
     SlotGuard::run([this, &closes] {
-        closes = m_closeAgreed || !rosterHistory().isModified() || answerUnsavedChanges();
+        closes = m_closeAgreed || !hasUnsavedChanges() || answerUnsavedChanges();
     });
     if (!closes) {
         event->ignore();
@@ -585,15 +594,14 @@ void frmVELMO::closeEvent(QCloseEvent *event)
 
 bool frmVELMO::answerUnsavedChanges()
 {
-    switch (Platform::instance().askToSave(
-        QStringLiteral("変更が保存されていません。保存しますか？"), windowCaption)) {
+    // The boxes whose text the archive will not get are named before the answer, so that 保存する
+    // keeps their stored values knowingly.
+    QString prompt = QStringLiteral("変更が保存されていません。保存しますか？");
+    for (const QString &line : unsavedBoxTexts())
+        prompt += QStringLiteral("\r\n") + line;
+    switch (Platform::instance().askToSave(prompt, windowCaption)) {
     case SaveAnswer::Save:
-        if (!saveRoster())
-            return false;
-        // What a box shows but the archive does not get is told even on the way out.
-        if (!unsavedBoxTexts().isEmpty())
-            GFnc_ShowMessage(savedMessage(), vbInformation, QStringLiteral("完了"));
-        return true;
+        return saveRoster();
     case SaveAnswer::Discard:
         return true;
     case SaveAnswer::Cancel:
@@ -605,7 +613,7 @@ bool frmVELMO::answerUnsavedChanges()
 void frmVELMO::commitSession(QSessionManager &manager)
 {
     SlotGuard::run([this, &manager] {
-        if (m_closeAgreed || !rosterHistory().isModified() || !manager.allowsInteraction())
+        if (m_closeAgreed || !hasUnsavedChanges() || !manager.allowsInteraction())
             return;
         const bool agreed = answerUnsavedChanges();
         manager.release();
@@ -618,7 +626,12 @@ void frmVELMO::commitSession(QSessionManager &manager)
 
 void frmVELMO::updateCaption()
 {
-    setWindowTitle(rosterHistory().isModified() ? windowCaption + u'*' : windowCaption);
+    setWindowTitle(hasUnsavedChanges() ? windowCaption + u'*' : windowCaption);
+}
+
+bool frmVELMO::hasUnsavedChanges() const
+{
+    return rosterHistory().isModified() || !unsavedBoxTexts().isEmpty();
 }
 
 void frmVELMO::btnSave_Click()
@@ -630,6 +643,12 @@ void frmVELMO::btnSave_Click()
 
 bool frmVELMO::saveRoster()
 {
+    if (archiveChangedOnDisk()
+        && !Platform::instance().askToOverwrite(
+            QStringLiteral("taiki.kvx は、読み込んだ後にほかのプログラムによって変更されています。"
+                           "保存すると、その変更は失われます。保存しますか？"),
+            windowCaption))
+        return false;
     if (!GSub_SaveTaiki())
         return false;
     rosterHistory().markSaved();
@@ -647,7 +666,8 @@ QString frmVELMO::savedMessage() const
 QStringList frmVELMO::unsavedBoxTexts() const
 {
     // A box whose text its change handler refused, empty or beyond the box's limits, unless it
-    // still shows the stored value (one the window cannot store, kept as it was).
+    // still shows the stored value (one the window cannot store, kept as it was): the archive
+    // gets the stored value.
     QStringList lines;
     if (!officerShown())
         return lines;
@@ -656,15 +676,17 @@ QStringList frmVELMO::unsavedBoxTexts() const
                            const OfficerField &field, const char *frame) {
         const QString text = box->text();
         const std::optional<qint32> n = parseNumberText(text);
-        if (n
-            && (*n == fieldValue(field, recordsOf(officer))
-                || (spin->lower() <= *n && *n <= spin->upper())))
+        if (showsStoredValue(*box, field, recordsOf(officer))
+            || (n && spin->lower() <= *n && *n <= spin->upper()))
             return;
         const QString caption = qualifiedCaption(field, frame);
+        const QString kept = fieldText(field, fieldValue(field, recordsOf(officer)));
         lines.append(text.isEmpty()
-                ? QStringLiteral("「%1」は空欄のため保存していません。").arg(caption)
-                : QStringLiteral("「%1」の「%2」は範囲外のため保存していません。")
-                      .arg(caption, text));
+                ? QStringLiteral("「%1」は空欄のため保存していません（保存した値は %2）。")
+                      .arg(caption, kept)
+                : QStringLiteral(
+                    "「%1」の「%2」は範囲外のため保存していません（保存した値は %3）。")
+                      .arg(caption, text, kept));
     };
     for (std::size_t i = 0; i < appNumberBoxes.size(); ++i)
         check(txtAppData[i], updAppData[i], *appNumberBoxes[i].field, appFrameCaption);
@@ -769,12 +791,14 @@ void frmVELMO::updateNumberColours()
     const ConstOfficerRecords shown {scenario.AppData.at(GVar_OfficerNo),
         scenario.PrsData.at(GVar_OfficerNo), scenario.NameData.at(GVar_OfficerNo)};
     const auto colour = [&shown](QLineEdit *box, const OfficerField &field) {
-        setRefused(box, parseNumberText(box->text()) != fieldValue(field, shown));
+        setRefused(box, !showsStoredValue(*box, field, shown));
     };
     for (std::size_t i = 0; i < appNumberBoxes.size(); ++i)
         colour(txtAppData[i], *appNumberBoxes[i].field);
     for (std::size_t i = 0; i < prsNumberBoxes.size(); ++i)
         colour(txtPrsData[i], *prsNumberBoxes[i].field);
+    // A box that shows what is not stored is an unsaved change of its own.
+    updateCaption();
 }
 
 // A rank row keeps exactly one member pressed. Pressing a member releases the others (each
@@ -799,12 +823,16 @@ void frmVELMO::rankRowClicked(std::size_t row, int index)
 }
 
 // A box's text within its limits is stored; only pasted text that is no number throws. Typing
-// and stepping in one box are one step of the history until the focus leaves it.
+// and stepping in one box are one step of the history until the focus leaves it (or a save, an
+// undo, a redo or another step ends the run). While the text is refused, the field holds what it
+// held when the run began, not whatever fitted on the way: "3774" over 34 keeps 34, not 37.
 void frmVELMO::storeNumber(const QLineEdit &box, const SpinButton &spin, const OfficerField &field)
 {
     const QString text = box.text();
     if (GFnc_CheckNumTextBox(text, spin))
         storeField(field, numberOfText(text), &box);
+    else
+        rosterHistory().revertRun(&box);
 }
 
 void frmVELMO::storeRank(const OfficerField &field, int code)

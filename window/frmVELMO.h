@@ -178,9 +178,13 @@ private:
     void storeField(const OfficerField &field, qint32 value,
         RosterHistory::MergeKey merge = RosterHistory::noMerge);
 
-    // The caption, marked while the roster has changes the archive does not hold.
+    // The caption, marked while there are unsaved changes.
     void updateCaption();
-    // Saves as 保存 does; false when the save failed, which has been reported.
+    // Whether the roster has changes the archive does not hold, or a number box shows a text
+    // that is not its stored value.
+    bool hasUnsavedChanges() const;
+    // Saves as 保存 does, first asking before it writes over another program's change; false
+    // when the save failed, which has been reported, or the player kept the other change.
     bool saveRoster();
     // The completion message of a save, with a line for each number box whose text was not saved.
     QString savedMessage() const;

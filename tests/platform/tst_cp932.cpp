@@ -97,6 +97,9 @@ void tst_cp932::decode_data()
     QTest::newRow("vendor characters") << QByteArray::fromHex("8740fbfc") << u"①髙"_qs;
     QTest::newRow("user-defined area") << QByteArray::fromHex("f040") << u"\uE000"_qs;
     QTest::newRow("middle dot itself") << QByteArray::fromHex("418145") << u"A・"_qs;
+    // Two lead bytes that differ by their high bits: a cache of one character keyed on the low
+    // ones would give 檗檗.
+    QTest::newRow("lead bytes 0x9F and 0xE0") << QByteArray::fromHex("9f40e040") << u"檗漾"_qs;
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("controls as they are")
         << QByteArray::fromHex("1a1c7f") << u"\u001A\u001C\u007F"_qs;

@@ -2,6 +2,7 @@
 
 #include "codec/LS11Error.h"
 #include "codec/clsLS11.h"
+#include "roster/RosterHistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@ private slots:
     void archive() { replay(checkArchiveInput); }
     void exchange_data() { addInputs(QStringLiteral("exchange")); }
     void exchange() { replay(checkExchangeInput); }
+    void exchangeKeepsNoHistory();
     void codecPaths_data() { addInputs(QStringLiteral("codec_paths")); }
     void codecPaths() { replay(checkCodecPathsInput); }
     void csv_data() { addInputs(QStringLiteral("csv")); }
@@ -57,6 +59,16 @@ void FuzzReplayTest::replay(QString (*check)(const QByteArray &))
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString broken = check(file.readAll());
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
+}
+
+// A long fuzzing run checks millions of inputs: each must leave behind no step of the roster's
+// history, or the run ends on its memory limit.
+void FuzzReplayTest::exchangeKeepsNoHistory()
+{
+    const QByteArray officer(70, '\x11');
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(checkExchangeInput(officer).isEmpty());
+    QCOMPARE(rosterHistory().stepCount(), 0);
 }
 
 void FuzzReplayTest::claimedSizes()

@@ -25,19 +25,31 @@ private slots:
 void WriteFailureTest::faultThroughPlatform_data()
 {
     QTest::addColumn<TestPlatform::WriteFault>("fault");
-    QTest::newRow("no new file can be created") << TestPlatform::WriteFault::CannotCreate;
-    QTest::newRow("no room left") << TestPlatform::WriteFault::NoRoom;
+    // How the message's informative text begins: the cause in plain words.
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("no new file can be created")
+        << TestPlatform::WriteFault::CannotCreate << QString();
+    QTest::newRow("no room left") << TestPlatform::WriteFault::NoRoom
+                                  << u"ディスクの空き容量が足りないため、"_qs;
+    QTest::newRow("the folder takes no new file")
+        << TestPlatform::WriteFault::AccessDenied << u"taiki.kvx のあるフォルダーに書き込めない"_qs;
+    QTest::newRow("held open by another program")
+        << TestPlatform::WriteFault::HeldOpen
+        << u"ほかのプログラム（ゲームなど）が taiki.kvx を開いている"_qs;
 }
 
 void WriteFailureTest::faultThroughPlatform()
 {
     QFETCH(TestPlatform::WriteFault, fault);
+    QFETCH(QString, advice);
     TestPlatform platform;
     const std::unique_ptr<frmVELMO> window = openAndEdit(platform);
     QVERIFY(window);
 
     platform.writeFault = fault;
     saveFails(platform, *window);
+    const QString shown = platform.messages.constFirst().advice;
+    QVERIFY2(advice.isEmpty() ? shown.isEmpty() : shown.startsWith(advice), qPrintable(shown));
     platform.writeFault = TestPlatform::WriteFault::None;
     saveSucceeds(platform, *window);
 }
@@ -71,6 +83,11 @@ void WriteFailureTest::diskFull()
         while (filler.write(chunk) == chunk.size() && filler.flush()) { }
     }
     saveFails(platform, *window);
+    // Said in plain words, whatever the system called it.
+    const TestPlatform::Message &failed = platform.messages.constFirst();
+    QVERIFY2(failed.advice.startsWith(
+                 QStringLiteral("ディスクの空き容量が足りないため、taiki.kvx を保存できません。")),
+        qPrintable(failed.prompt + u'|' + failed.advice));
     QVERIFY(QFile::remove(platform.path(QStringLiteral("filler"))));
     saveSucceeds(platform, *window);
 }

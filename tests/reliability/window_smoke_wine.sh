@@ -164,6 +164,25 @@ unsaved_change() {
     wait_for 15 bash -c "[ \"\$(xprop -id $window _NET_WM_NAME)\" = '_NET_WM_NAME(UTF8_STRING) = \"$caption*\"' ]" ||
         fail "the caption is '$(caption_of "$window")' after a change, without its mark"
 }
+# A refused value is a change of its own: 3774 typed into 政才 (1 to 110) stores nothing, yet the
+# box shows it, so 終了 and the end of the session must ask before it goes.
+refused_value() {
+    (cd "$game" && unset QT_PLUGIN_PATH && exec "${package_run[@]}" ./korivan.exe) \
+        >"$work/editor.log" 2>&1 &
+    editor_pid=$!
+    wait_for 60 find_window || fail "no window appeared for the refused-value checks"
+    sleep 1
+    # 政才's box, the first of the officer frame.
+    xdotool mousemove --window "$window" 220 129 click 1
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 50 3774
+    wait_for 15 bash -c "[ \"\$(xprop -id $window _NET_WM_NAME)\" = '_NET_WM_NAME(UTF8_STRING) = \"$caption*\"' ]" ||
+        fail "the caption is '$(caption_of "$window")' with a refused value, without its mark"
+}
+# 終了, at the bottom right.
+press_exit() {
+    xdotool mousemove --window "$window" 576 546 click 1
+}
 archive_before=$(md5sum <"$game/taiki.kvx")
 
 unsaved_change
@@ -201,6 +220,28 @@ wait "$editor_pid" || true
 editor_pid=
 [ "$(md5sum <"$game/taiki.kvx")" = "$archive_before" ] || fail "the session end changed taiki.kvx"
 echo "session end: asked once, キャンセル cancelled it and kept the change"
+
+refused_value
+press_exit
+wait_for 30 find_question || fail "終了 with a refused value asked nothing"
+answer_question Escape
+sleep 1
+kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended although the question was cancelled"
+"${wine_run[@]}" wineboot --end-session >"$work/wineboot.log" 2>&1 &
+wineboot_pid=$!
+wait_for 30 find_question || fail "the end of the session with a refused value asked nothing"
+answer_question Escape
+wait "$wineboot_pid" || true
+sleep 1
+kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended although the end of the session was cancelled"
+press_exit
+wait_for 30 find_question || fail "the second 終了 with a refused value asked nothing"
+answer_question alt+n
+wait_for 30 bash -c "! kill -0 $editor_pid 2>/dev/null" || fail "the editor did not end on 保存しない"
+wait "$editor_pid" || true
+editor_pid=
+[ "$(md5sum <"$game/taiki.kvx")" = "$archive_before" ] || fail "a refused value changed taiki.kvx"
+echo "refused value: 終了 and the end of the session asked, 保存しない ended it, taiki.kvx unchanged"
 run_at_dpi 144 window-windows-144dpi.png
 read -r scaled_width scaled_height <<<"$size"
 set_dpi 96

@@ -244,6 +244,25 @@ void HistoryTest::mergedWrites_data()
     QTest::newRow("a run that ends where it began is dropped") << QList<Change> {
         setField(0, 1, seisai, 1, box(0)), setField(0, 1, seisai, 17, box(0)),
         setField(0, 1, seisai, 1, box(0))} << 0;
+
+    // A refused text: the officer back as the run found it, the run no step.
+    const auto revert = [](RosterHistory::MergeKey key) {
+        return Change([key](RosterHistory &history) { history.revertRun(key); });
+    };
+    QTest::newRow("a run taken back is dropped") << QList<Change> {
+        setField(0, 1, seisai, 3, box(0)), setField(0, 1, seisai, 37, box(0)),
+        revert(box(0))} << 0;
+    QTest::newRow("a run taken back keeps the steps before it") << QList<Change> {
+        flipField(0, 1, skillFields[0]), setField(0, 1, seisai, 37, box(0)),
+        revert(box(0))} << 1;
+    QTest::newRow("a run taken back, then typed on: one step") << QList<Change> {
+        setField(0, 1, seisai, 37, box(0)), revert(box(0)),
+        setField(0, 1, seisai, 77, box(0))} << 1;
+    QTest::newRow("another box's run is not taken back")
+        << QList<Change> {setField(0, 1, seisai, 37, box(0)), revert(box(1))} << 1;
+    QTest::newRow("an ended run is not taken back") << QList<Change> {
+        setField(0, 1, seisai, 37, box(0)), [](RosterHistory &history) { history.endMerge(); },
+        revert(box(0))} << 1;
 }
 
 void HistoryTest::mergedWrites()
@@ -259,6 +278,8 @@ void HistoryTest::mergedWrites()
     for (const Change &change : changes)
         change(history);
     QCOMPARE(history.stepCount(), steps);
+    // Nothing left to undo is what the player meets, not only a count of steps.
+    QCOMPARE(history.canUndo(), steps > 0);
     while (history.undo()) { }
     QCOMPARE(blocks(GVar_Scenario), before);
 }

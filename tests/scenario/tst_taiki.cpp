@@ -335,14 +335,19 @@ void TestTaiki::failedWriteKeepsFileAndMemory_data()
     QTest::newRow("cannot create the temporary file")
         << TestPlatform::WriteFault::CannotCreate << u"ファイルを作成できません。(test)"_qs
         << QString();
-    QTest::newRow("no room left") << TestPlatform::WriteFault::NoRoom
-                                  << u"ファイルに書き込めません。(No space left on device)"_qs
-                                  << QString();
-    // Without claiming which of the two it is.
-    QTest::newRow("access denied")
+    // Each cause in plain words, the design's description kept as it is.
+    QTest::newRow("no room left")
+        << TestPlatform::WriteFault::NoRoom
+        << u"ファイルに書き込めません。(ディスクの空き容量が足りません。)"_qs
+        << u"ディスクの空き容量が足りないため、taiki.kvx を保存できません。不要なファイルを削除して空きを作ってから、もう一度保存してください。"_qs;
+    QTest::newRow("the folder takes no new file")
         << TestPlatform::WriteFault::AccessDenied
         << u"ファイルを作成できません。(アクセスが拒否されました。)"_qs
-        << u"ゲームが taiki.kvx を開いているか、フォルダーに書き込めないようです。ゲームを終了してから、もう一度保存してください。"_qs;
+        << u"taiki.kvx のあるフォルダーに書き込めないため、保存できません。フォルダーに書き込めるようにするか、ゲームを書き込める場所に移してから、もう一度保存してください。"_qs;
+    QTest::newRow("held open by another program")
+        << TestPlatform::WriteFault::HeldOpen
+        << u"ファイルに書き込めません。(アクセスが拒否されました。)"_qs
+        << u"ほかのプログラム（ゲームなど）が taiki.kvx を開いているため、保存できません。そのプログラムを終了してから、もう一度保存してください。"_qs;
 }
 
 void TestTaiki::failedWriteKeepsFileAndMemory()

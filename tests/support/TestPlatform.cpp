@@ -1,5 +1,6 @@
 #include "TestPlatform.h"
 
+#include "platform/FileErrorText.h"
 #include "platform/RuntimeError.h"
 
 #include <QFile>
@@ -30,6 +31,12 @@ SaveAnswer TestPlatform::askToSave(const QString &prompt, const QString &title)
     if (saveAnswers.isEmpty())
         return SaveAnswer::Cancel;
     return saveAnswers.dequeue();
+}
+
+bool TestPlatform::askToOverwrite(const QString &prompt, const QString &title)
+{
+    overwriteQuestions.append({prompt, 0, title});
+    return !overwriteAnswers.isEmpty() && overwriteAnswers.dequeue();
 }
 
 std::optional<QString> TestPlatform::inputBox(
@@ -65,13 +72,16 @@ bool TestPlatform::replaceFile(
         : WriteFault::None;
     switch (fault) {
     case WriteFault::CannotCreate:
-        errorDescription = QStringLiteral("ファイルを作成できません。(test)");
+        errorDescription = cannotCreateFileText(QStringLiteral("test"));
         return false;
     case WriteFault::AccessDenied:
-        errorDescription = QStringLiteral("ファイルを作成できません。(アクセスが拒否されました。)");
+        errorDescription = cannotCreateFileText(causeSentence(FileErrorCause::Denied));
         return false;
     case WriteFault::NoRoom:
-        errorDescription = QStringLiteral("ファイルに書き込めません。(No space left on device)");
+        errorDescription = cannotWriteFileText(causeSentence(FileErrorCause::DiskFull));
+        return false;
+    case WriteFault::HeldOpen:
+        errorDescription = cannotWriteFileText(causeSentence(FileErrorCause::Denied));
         return false;
     case WriteFault::None:
         break;

@@ -41,7 +41,10 @@ public:
         QString procName;
     };
 
-    enum class WriteFault { None, CannotCreate, NoRoom, AccessDenied };
+    // Failures of a replacement, described as the real platform describes them: no new file
+    // (for a cause the program has no sentence for), no room for the bytes, a folder that denies
+    // a new file, and an old file that another program holds open (as Windows reports it).
+    enum class WriteFault { None, CannotCreate, NoRoom, AccessDenied, HeldOpen };
 
     TestPlatform();
     ~TestPlatform() override;
@@ -49,6 +52,7 @@ public:
     int messageBox(
         const QString &prompt, int style, const QString &title, const QString &advice) override;
     SaveAnswer askToSave(const QString &prompt, const QString &title) override;
+    bool askToOverwrite(const QString &prompt, const QString &title) override;
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;
@@ -74,6 +78,11 @@ public:
     // Answers for the question whether to save, in order; an empty queue cancels.
     QQueue<SaveAnswer> saveAnswers;
     QList<Message> saveQuestions;
+
+    // Answers for the question whether to write over another program's change, in order; an
+    // empty queue cancels.
+    QQueue<bool> overwriteAnswers;
+    QList<Message> overwriteQuestions;
 
     // Answers for the input box, in order; nullopt stands for Cancel. An empty queue cancels.
     QQueue<std::optional<QString>> inputAnswers;

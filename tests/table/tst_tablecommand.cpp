@@ -664,9 +664,12 @@ void TestTableCommand::failedWriteKeepsTheArchive()
     platform.writeFault = TestPlatform::WriteFault::NoRoom;
     const Run result = run({u"import"_qs, csv});
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.output.messages.contains(u"No space left on device"_qs),
+    QVERIFY2(result.output.messages.contains(u"(ディスクの空き容量が足りません。)"_qs),
         qPrintable(result.output.messages));
-    QVERIFY2(result.output.messages.endsWith(u"は変更していません。\n"_qs),
+    QVERIFY2(result.output.messages.contains(u"は変更していません。\n"_qs),
+        qPrintable(result.output.messages));
+    QVERIFY2(result.output.messages.contains(
+                 u"ディスクの空き容量が足りないため、taiki.kvx を保存できません。"_qs),
         qPrintable(result.output.messages));
     QCOMPARE(platform.readFile(archiveName), archive);
 

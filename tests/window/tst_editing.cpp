@@ -114,17 +114,6 @@ qint32 valueIn(const QByteArray &bytes, const Field &field)
 
 // Each keystroke is a change of its own: the last text on the way that lies within the limits
 // is what stays stored.
-qint32 storedAfterTyping(const QString &typed, const NumberBox &box, qint32 before)
-{
-    qint32 stored = before;
-    for (qsizetype n = 1; n <= typed.size(); ++n) {
-        const qint32 value = typed.left(n).toInt();
-        if (value >= box.lower && value <= box.upper)
-            stored = value;
-    }
-    return stored;
-}
-
 bool isRed(const QLineEdit *box)
 {
     return box->palette().color(QPalette::Text) == QColor(Qt::red);
@@ -226,11 +215,12 @@ void tst_editing::numberBoxes_data()
         };
         row("typed lower") << lower << 0 << lower << box.lower << false;
         row("typed upper") << upper << 0 << upper << box.upper << false;
-        row("typed above") << above << 0 << above << storedAfterTyping(above, box, before) << true;
+        // A refused text keeps the value from before the typing, not the last one that fitted
+        // on the way ("11" of "111").
+        row("typed above") << above << 0 << above << before << true;
         if (box.lower > 0) {
             const QString below = QString::number(box.lower - 1);
-            row("typed below") << below << 0 << below << storedAfterTyping(below, box, before)
-                               << true;
+            row("typed below") << below << 0 << below << before << true;
             row("step down from below") << below << -1 << lower << box.lower << false;
         }
         row("step up stops at upper") << upper << 2 << upper << box.upper << false;
@@ -541,21 +531,25 @@ void tst_editing::togglesAndLists()
 
 void tst_editing::refusedNumberTurnsRedUntilShownAgain()
 {
+    const int before = WindowFixture::ordinaryOfficer().PrsData.Seisai;
     QLineEdit *box = txtPrsData(*window, 0);
     box->setFocus();
     box->selectAll();
+    // "12" fitted on the way to "120"; the refused text keeps what stood before the typing.
     QTest::keyClicks(box, QStringLiteral("120"));
-    QCOMPARE(int(WindowFixture::shownOfficer().PrsData.Seisai), 12);
+    QCOMPARE(int(WindowFixture::shownOfficer().PrsData.Seisai), before);
     QVERIFY(isRed(box));
     QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(int(WindowFixture::shownOfficer().PrsData.Seisai), 12);
     QVERIFY(!isRed(box));
 
     QTest::keyClick(box, Qt::Key_5);
     QVERIFY(isRed(box));
+    QCOMPARE(int(WindowFixture::shownOfficer().PrsData.Seisai), before);
     // Showing the officer again puts the stored value back.
     lstName(*window)->setCurrentRow(1);
     lstName(*window)->setCurrentRow(0);
-    QCOMPARE(box->text(), QStringLiteral("12"));
+    QCOMPARE(box->text(), QString::number(before));
     QVERIFY(!isRed(box));
 }
 

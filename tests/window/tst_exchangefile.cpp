@@ -6,6 +6,7 @@
 #include "scenario/Globals.h"
 #include "window/frmVELMO.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QListWidget>
@@ -21,6 +22,8 @@ class ExchangeButtonsTest : public QObject
 private slots:
     void exportAndImportAcrossScenarios();
     void failedExportIsReported();
+    void arrowsAfterTheMessageStayOnTheButton_data();
+    void arrowsAfterTheMessageStayOnTheButton();
     void importSize_data();
     void importSize();
     void dialog_data();
@@ -68,6 +71,40 @@ void ExchangeButtonsTest::exportAndImportAcrossScenarios()
     expected[2] = second.at(1);
     QCOMPARE(lstName(window)->item(2)->text(), QStringLiteral("003 - 霞野宗継"));
     fixture.expectRoster({expected, second}, 0, 2);
+}
+
+void ExchangeButtonsTest::arrowsAfterTheMessageStayOnTheButton_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("down") << Qt::Key_Down;
+    QTest::newRow("up") << Qt::Key_Up;
+    QTest::newRow("right") << Qt::Key_Right;
+    QTest::newRow("left") << Qt::Key_Left;
+}
+
+// The message closed, the focus is back on 出力: ↓ used to move it on to the scenario list and
+// the next ↓ switched the scenario.
+void ExchangeButtonsTest::arrowsAfterTheMessageStayOnTheButton()
+{
+    QFETCH(Qt::Key, key);
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start({RosterFixture::roster(4), RosterFixture::roster(3, 20)});
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    fixture.clickLine(2);
+    QPushButton *exportButton = button(window, "btnExport");
+    exportButton->setFocus();
+    QTest::keyClick(exportButton, Qt::Key_Space);
+    fixture.expectMessages({exported});
+
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QCOMPARE(QApplication::focusWidget(), exportButton);
+    QCOMPARE(cmbScenario(window)->currentIndex(), 0);
+    QCOMPARE(lstName(window)->currentRow(), 2);
+    // Tab still walks on.
+    QTest::keyClick(exportButton, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != exportButton);
 }
 
 void ExchangeButtonsTest::failedExportIsReported()

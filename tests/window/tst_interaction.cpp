@@ -677,7 +677,7 @@ void tst_interaction::redMarksOnlyRefusedValue_data()
     // Typed into 政才 (1 to 110), which holds 10.
     QTest::newRow("plain number") << u"55"_qs << 55 << false;
     QTest::newRow("leading zeros") << u"007"_qs << 7 << false;
-    QTest::newRow("above the limit") << u"120"_qs << 12 << true;
+    QTest::newRow("above the limit") << u"120"_qs << firstSeisai << true;
     QTest::newRow("below the limit") << u"0"_qs << firstSeisai << true;
     QTest::newRow("empty") << QString() << firstSeisai << true;
 }

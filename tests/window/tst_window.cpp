@@ -608,10 +608,13 @@ void tst_window::saveWritesArchiveAndKeepsWindow()
     const OfficerDetail ordinary = WindowFixture::ordinaryOfficer();
     frmVELMO &window = fixture.open({{ordinary, ordinary, ordinary}});
     lstName(window)->setCurrentRow(2);
+    // Another program's longer file, which the player chooses to write over.
     fixture.platform().writeFile(QStringLiteral("taiki.kvx"), QByteArray(5000, 'x'));
+    fixture.platform().overwriteAnswers.enqueue(true);
 
     QTest::mouseClick(button(window, "btnSave"), Qt::LeftButton);
 
+    QCOMPARE(fixture.platform().overwriteQuestions.size(), 1);
     QCOMPARE(fixture.platform().messages.size(), 1);
     QCOMPARE(fixture.platform().messages[0].prompt, QStringLiteral("保存が完了しました。"));
     QCOMPARE(fixture.platform().messages[0].style, 64);

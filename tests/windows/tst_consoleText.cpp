@@ -42,6 +42,9 @@ void tst_consoleText::codePageBytes_data()
         << u"a🎌b"_qs << 932u << QByteArray("a?b");
     QTest::newRow("broken surrogate pairs")
         << (QString(QChar(0xDC00)) + u'x' + QChar(0xD800)) << 932u << QByteArray("?x?");
+    // Not taken for a pair with the character after it: it costs only itself.
+    QTest::newRow("a lone high surrogate before a character")
+        << (QString(QChar(0xD800)) + u'x') << 932u << QByteArray("?x");
     QTest::newRow("Japanese in a Western console")
         << u"使い方 é\n"_qs << 437u << hex("3f3f3f 20 82 0d0a");
     QTest::newRow("UTF-8 console keeps every character")

@@ -149,6 +149,10 @@ void tst_windowsFiles::targetHeldOpenIsReported()
     auto release = qScopeGuard([&] { CloseHandle(held); });
 
     saveFails(platform, *window);
+    // Named as the other program's doing, not as a folder that cannot be written.
+    QVERIFY2(platform.messages.constFirst().advice.startsWith(
+                 u"ほかのプログラム（ゲームなど）が taiki.kvx を開いているため"_qs),
+        qPrintable(platform.messages.constFirst().prompt));
 
     release.dismiss();
     CloseHandle(held);
