@@ -134,12 +134,26 @@ std::optional<QString> saveArchive(const QString &path)
                                   "「読み取り専用」を外してから、もう一度実行してください。")
                        .arg(shown(path))
                 + unchanged;
-        if (saysAccessDenied(error.description()))
-            return QStringLiteral("アーカイブ %1 に書き込めません。ゲームなどほかのプログラムが"
-                                  "開いているか、フォルダーに書き込む権限がありません。ゲームを"
-                                  "終了してから、もう一度実行してください。%2 ")
-                       .arg(shown(path), error.description())
+        switch (writeFailureOf(error.description())) {
+        case WriteFailure::DiskFull:
+            return QStringLiteral("ディスクの空き容量が足りないため、アーカイブ %1 に書き込めま"
+                                  "せん。空き容量を増やしてから、もう一度実行してください。")
+                       .arg(shown(path))
                 + unchanged;
+        case WriteFailure::FileInUse:
+            return QStringLiteral("アーカイブ %1 はゲームなどほかのプログラムが開いているため、"
+                                  "書き込めません。そのプログラムを終了してから、もう一度実行して"
+                                  "ください。")
+                       .arg(shown(path))
+                + unchanged;
+        case WriteFailure::FolderNotWritable:
+            return QStringLiteral("アーカイブ %1 のフォルダーに書き込む権限がないため、書き込め"
+                                  "ません。")
+                       .arg(shown(path))
+                + unchanged;
+        case WriteFailure::Unknown:
+            break;
+        }
         return QStringLiteral("アーカイブ %1 に書き込めません。%2 ")
                    .arg(shown(path), error.description())
             + unchanged;

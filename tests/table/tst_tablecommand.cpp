@@ -664,12 +664,9 @@ void TestTableCommand::failedWriteKeepsTheArchive()
     platform.writeFault = TestPlatform::WriteFault::NoRoom;
     const Run result = run({u"import"_qs, csv});
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.output.messages.contains(u"(ディスクの空き容量が足りません。)"_qs),
+    QVERIFY2(result.output.messages.contains(u"ディスクの空き容量が足りないため"_qs),
         qPrintable(result.output.messages));
     QVERIFY2(result.output.messages.contains(u"は変更していません。\n"_qs),
-        qPrintable(result.output.messages));
-    QVERIFY2(result.output.messages.contains(
-                 u"ディスクの空き容量が足りないため、taiki.kvx を保存できません。"_qs),
         qPrintable(result.output.messages));
     QCOMPARE(platform.readFile(archiveName), archive);
 
@@ -782,11 +779,19 @@ void TestTableCommand::archiveFaultsSayWhatIsWrong_data()
     QTest::newRow("held open by the game when written")
         << Setup([withCsv](TestPlatform &platform) {
                withCsv(platform);
+               platform.writeFault = TestPlatform::WriteFault::HeldOpen;
+           })
+        << QStringList {u"import"_qs, u"@roster.csv"_qs}
+        << QStringList {u"アーカイブ @taiki.kvx はゲームなどほかのプログラムが開いているため"_qs,
+               u"@taiki.kvx は変更していません。"_qs}
+        << QStringList();
+    QTest::newRow("a folder that takes no new file")
+        << Setup([withCsv](TestPlatform &platform) {
+               withCsv(platform);
                platform.writeFault = TestPlatform::WriteFault::AccessDenied;
            })
         << QStringList {u"import"_qs, u"@roster.csv"_qs}
-        << QStringList {u"アーカイブ @taiki.kvx に書き込めません。ゲームなどほかのプログラムが"
-                        "開いているか"_qs,
+        << QStringList {u"アーカイブ @taiki.kvx のフォルダーに書き込む権限がない"_qs,
                u"@taiki.kvx は変更していません。"_qs}
         << QStringList();
 }
