@@ -831,7 +831,8 @@ void frmVELMO::storeField(const OfficerField &field, qint32 value, RosterHistory
 {
     OfficerDetail officer = officerOf(GVar_ScenarioNo, GVar_OfficerNo);
     setFieldValue(field, recordsOf(officer), value);
-    rosterHistory().replaceOfficer(GVar_ScenarioNo, GVar_OfficerNo, officer, merge);
+    rosterHistory().replaceOfficer(GVar_ScenarioNo, GVar_OfficerNo, officer,
+        RosterHistory::OfficerChange::ofField(field), merge);
 }
 
 void frmVELMO::chkSeiteki_Click(int index)
