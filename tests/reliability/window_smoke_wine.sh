@@ -173,16 +173,16 @@ refused_value() {
     editor_pid=$!
     wait_for 60 find_window || fail "no window appeared for the refused-value checks"
     sleep 1
-    # 政才's box, the first of the officer frame.
-    xdotool mousemove --window "$window" 220 129 click 1
+    # 政才's box, the first of the officer frame, in the designed area under the menu bar.
+    xdotool mousemove --window "$window" 220 $((129 + height - 568)) click 1
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 50 3774
     wait_for 15 bash -c "[ \"\$(xprop -id $window _NET_WM_NAME)\" = '_NET_WM_NAME(UTF8_STRING) = \"$caption*\"' ]" ||
         fail "the caption is '$(caption_of "$window")' with a refused value, without its mark"
 }
-# 終了, at the bottom right.
+# 終了, at the bottom right of the designed area.
 press_exit() {
-    xdotool mousemove --window "$window" 576 546 click 1
+    xdotool mousemove --window "$window" 576 $((546 + height - 568)) click 1
 }
 archive_before=$(md5sum <"$game/taiki.kvx")
 
