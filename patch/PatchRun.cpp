@@ -250,14 +250,14 @@ private:
                 return candidates.front();
             return -1;
         }
-        if (officer.action == PatchAction::Change) {
-            for (const qint32 id : std::as_const(candidates)) {
-                if (holdsAll(officer, after, this->officer(s, indexOf(s, id))))
-                    return id;
-            }
-        }
+        // The nearest that holds every value after (already applied) or every value before. Taking
+        // any that holds the values after first would let a namesake that holds them by chance (a
+        // field of few values) stand in for the officer at the number, which holds the values
+        // before: the patch would then not apply even to the roster it was made from.
         for (const qint32 id : std::as_const(candidates)) {
-            if (holdsAll(officer, before, this->officer(s, indexOf(s, id))))
+            const OfficerDetail records = this->officer(s, indexOf(s, id));
+            if ((officer.action == PatchAction::Change && holdsAll(officer, after, records))
+                || holdsAll(officer, before, records))
                 return id;
         }
         if (indexOf(s, candidates.front()) == officer.oldIndex || candidates.size() == 1)

@@ -18,10 +18,10 @@
 // may be carried out.
 //
 // Applying: each officer of a patch is located among the scenario's officers whose name is its
-// name before or after (or a name an earlier patch of the run gave one); one that holds every
-// value after is it, already applied; else one that holds every value before, preferring the one
-// at its number; else the one at its number with that name, or the only one with that name, and
-// its cells that hold neither are conflicts. Then cells are changed, deleted officers taken out,
+// name before or after (or a name an earlier patch of the run gave one); the one nearest to its
+// number that holds every value after (already applied) or every value before is it; else the
+// one at its number with that name, or the only one with that name, and its cells that hold
+// neither are conflicts. Then cells are changed, deleted officers taken out,
 // moved ones taken out, and added and moved ones put in, in increasing number after, each right
 // after the officer it follows after the patch. Several patches apply in order, each checked
 // against what the ones before it leave.

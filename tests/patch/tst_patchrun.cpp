@@ -16,6 +16,7 @@ class PatchRunTest : public QObject
 private slots:
     void locating_data();
     void locating();
+    void namesakeHoldingTheValueAfter();
     void placing_data();
     void placing();
     void stacked();
@@ -116,6 +117,26 @@ void PatchRunTest::locating()
     QCOMPARE(words(edited.front()), result);
     if (status == u"適用" && target == before)
         QVERIFY(edited == QList<ScenarioData> {scenario(after)});
+}
+
+// A namesake holds the value that the patch gives the officer at its number, by chance (a field
+// of few values): still the officer at the number is the patch's, so that the patch applies to
+// the roster it was made from.
+void PatchRunTest::namesakeHoldingTheValueAfter()
+{
+    const QString year = QStringLiteral("登場年");
+    const ScenarioData names = scenario(QStringLiteral("A B B= C"));
+    ScenarioData before = names;
+    const qint32 namesakeYear = valueOf(officerAt(names, 1), year);
+    const OfficerDetail changed = withValue(officerAt(names, 2), year, namesakeYear + 1);
+    before.AppData[2] = changed.AppData;
+    ScenarioData after = before;
+    after.AppData[2] = withValue(changed, year, namesakeYear).AppData;
+
+    const Patch patch = throughFile(diff({before}, {after}));
+    const PatchRunResult run = runPatches({before}, {patch});
+    QCOMPARE(statuses(run), QStringLiteral("適用"));
+    QVERIFY(PatchData::result({before}, run) == QList<ScenarioData> {after});
 }
 
 // Adds, deletes and moves on a roster that is not OLD: each right after the officer it follows,
