@@ -707,8 +707,14 @@ void TestTableCommand::archiveFaultsSayWhatIsWrong_data()
     QTest::addColumn<QStringList>("unsaid");
 
     const QByteArray archive = encoded(demoScenarios());
-    const QString gameFolderAdvice
-        = u"korivan-table をゲームのフォルダー（taiki.kvx のあるフォルダー）に置いて実行するか、"
+    // The program as the player sees it in the folder.
+#ifdef Q_OS_WIN
+    const QString program = u"korivan-table.exe"_qs;
+#else
+    const QString program = u"korivan-table"_qs;
+#endif
+    const QString gameFolderAdvice = program
+        + u" をゲームのフォルダー（taiki.kvx のあるフォルダー）に置いて実行するか、"
           "アーカイブのファイルを指定してください。"_qs;
     const QString backupAdvice = u"同じフォルダーの taiki.kvx.bak は、最初に書き込む前の "
                                  "taiki.kvx です。"_qs;
