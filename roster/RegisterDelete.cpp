@@ -38,11 +38,13 @@ ListUpdate GSub_AddDetail()
 ListUpdate GSub_DeleteDetail(qint32 index)
 {
     GVar_ProcName = "GSub_DeleteDetail";
-    const ScenarioData &scenario = GVar_Scenario.at(GVar_ScenarioNo);
     ListUpdate update;
-    if (index < 0 || index >= scenario.NameData.size())
+    if (index < 0 || index >= GVar_Scenario.at(GVar_ScenarioNo).NameData.size())
         return update;
     rosterHistory().removeOfficer(GVar_ScenarioNo, index);
+    // Read after the removal: a reference taken before it would see the list as it was whenever
+    // the removal had to detach it from a copy that shares it.
+    const ScenarioData &scenario = GVar_Scenario.at(GVar_ScenarioNo);
 
     // Every following line gets a new number, so the list is filled anew; the user keeps seeing
     // the part of the list that was in view.
