@@ -111,6 +111,7 @@ bool GSub_ImportDetail(const QString &path)
         reportInvalidFile();
         return false;
     }
-    rosterHistory().replaceOfficer(GVar_ScenarioNo, GVar_OfficerNo, detail);
+    rosterHistory().replaceOfficer(
+        GVar_ScenarioNo, GVar_OfficerNo, detail, {RosterHistory::OfficerChange::ExchangeFile});
     return true;
 }

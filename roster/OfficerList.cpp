@@ -96,7 +96,8 @@ ListUpdate renameOfficer(const QString &surname, const QString &givenName)
         scenario.NameData.at(GVar_OfficerNo)};
     storeSurname(renamed.NameData, surname);
     storeGivenName(renamed.NameData, givenName);
-    rosterHistory().replaceOfficer(GVar_ScenarioNo, GVar_OfficerNo, renamed);
+    rosterHistory().replaceOfficer(
+        GVar_ScenarioNo, GVar_OfficerNo, renamed, {RosterHistory::OfficerChange::Rename});
     ListUpdate update;
     update.lines.append(officerNameLine(GVar_OfficerNo));
     return update;

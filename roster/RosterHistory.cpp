@@ -1,5 +1,7 @@
 #include "RosterHistory.h"
 
+#include "StepNames.h"
+
 #include "platform/RuntimeError.h"
 #include "scenario/ScenarioStore.h"
 
@@ -50,8 +52,8 @@ void RosterHistory::putOfficer(qint32 scenario, qint32 officer, const OfficerDet
     data.NameData[officer] = records.NameData;
 }
 
-void RosterHistory::replaceOfficer(
-    qint32 scenario, qint32 officer, const OfficerDetail &records, MergeKey merge)
+void RosterHistory::replaceOfficer(qint32 scenario, qint32 officer, const OfficerDetail &records,
+    OfficerChange change, MergeKey merge)
 {
     const OfficerDetail before = officerAt(scenario, officer);
     if (records == before)
@@ -71,7 +73,7 @@ void RosterHistory::replaceOfficer(
             return;
         }
     }
-    push(OfficerStep {scenario, officer, before, merge});
+    push(OfficerStep {scenario, officer, before, merge, change});
     m_mergeOpen = merge != noMerge;
     notify();
 }
@@ -152,6 +154,49 @@ std::optional<RosterHistory::Shown> RosterHistory::redo()
     Shown shown = apply(m_steps[m_done++], true);
     notify();
     return shown;
+}
+
+QString RosterHistory::undoName() const
+{
+    return canUndo() ? nameOf(m_steps.at(m_done - 1), true) : QString();
+}
+
+QString RosterHistory::redoName() const
+{
+    return canRedo() ? nameOf(m_steps.at(m_done), false) : QString();
+}
+
+// The step next to be undone or redone is the one the roster as it stands follows from (or leads
+// to), so its places name the officers standing there now.
+QString RosterHistory::nameOf(const Step &step, bool done) const
+{
+    const auto nameAt = [this](qint32 scenario, qint32 officer) {
+        return stepOfficerName(m_scenarios.at(scenario).NameData.at(officer));
+    };
+    if (const auto *records = std::get_if<OfficerStep>(&step)) {
+        const NameData &standing = m_scenarios.at(records->scenario).NameData.at(records->officer);
+        const NameData &before = done ? records->other.NameData : standing;
+        const NameData &after = done ? standing : records->other.NameData;
+        switch (records->change.kind) {
+        case OfficerChange::Field:
+            return fieldStepName(stepOfficerName(after), *records->change.field);
+        case OfficerChange::Rename:
+            return renameStepName(stepOfficerName(before), stepOfficerName(after));
+        case OfficerChange::ExchangeFile:
+            return exchangeFileStepName(stepOfficerName(before));
+        }
+    }
+    if (const auto *move = std::get_if<MoveStep>(&step)) {
+        const qint32 at = done ? move->to : move->from;
+        return moveStepName(
+            nameAt(move->scenario, at), qAbs(move->to - move->from), move->to < move->from);
+    }
+    const auto &presence = std::get<PresenceStep>(step);
+    // An officer out of the roster is held by the step.
+    const bool present = presence.inserted == done;
+    const QString name = present ? nameAt(presence.scenario, presence.index)
+                                 : stepOfficerName(presence.officer.NameData);
+    return presence.inserted ? registerStepName(name) : deleteStepName(name);
 }
 
 RosterHistory::Shown RosterHistory::apply(Step &step, bool forward)

@@ -3,6 +3,7 @@
 #include "scenario/Records.h"
 
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -15,6 +16,8 @@
 // A write that leaves an officer's records as they were is no change at all: it adds no step,
 // drops no step that could be redone, leaves the saved mark alone and ends no merge. Showing an
 // officer writes back every value it shows, so this is what keeps browsing out of the history.
+struct OfficerField;
+
 class RosterHistory
 {
 public:
@@ -41,14 +44,25 @@ public:
         qint32 select = 0;
     };
 
+    // What a replacement of an officer's records is, so that its step can be named: a field (the
+    // one it changed), a rename, or an exchange file read over the officer.
+    struct OfficerChange
+    {
+        enum Kind : quint8 { Field, Rename, ExchangeFile };
+        Kind kind = Field;
+        const OfficerField *field = nullptr; // for Field
+
+        static OfficerChange ofField(const OfficerField &changed) { return {Field, &changed}; }
+    };
+
     explicit RosterHistory(QList<ScenarioData> &scenarios);
 
     const QList<ScenarioData> &scenarios() const { return m_scenarios; }
 
     // Replaces one officer's three records: a field edit, a rename, an exchange file read over the
     // officer.
-    void replaceOfficer(
-        qint32 scenario, qint32 officer, const OfficerDetail &records, MergeKey merge = noMerge);
+    void replaceOfficer(qint32 scenario, qint32 officer, const OfficerDetail &records,
+        OfficerChange change, MergeKey merge = noMerge);
 
     // Moves officer from by up to places places towards the top (up) or the bottom, exchanging it
     // with one neighbour a place; gives the index it ends at.
@@ -68,6 +82,10 @@ public:
     bool canRedo() const { return m_done < m_steps.size(); }
     std::optional<Shown> undo();
     std::optional<Shown> redo();
+    // The names of the steps an undo and a redo would take (StepNames.h), empty when there is
+    // none; their officers are named as the list shows them now.
+    QString undoName() const;
+    QString redoName() const;
 
     // Whether the history stands elsewhere than where it stood at the last load or save.
     bool isModified() const { return m_done != m_saved; }
@@ -94,6 +112,7 @@ private:
         qint32 officer;
         OfficerDetail other;
         MergeKey merge;
+        OfficerChange change;
     };
     // Officer from moved by places exchanges; it then stands at to.
     struct MoveStep
@@ -122,6 +141,8 @@ private:
     Shown moveBack(const MoveStep &step, bool forward);
     Shown togglePresence(PresenceStep &step, bool forward);
     void notify();
+    // The name of a step; done says whether it is in effect (undoName) or undone (redoName).
+    QString nameOf(const Step &step, bool done) const;
 
     OfficerDetail officerAt(qint32 scenario, qint32 officer) const;
     void putOfficer(qint32 scenario, qint32 officer, const OfficerDetail &records);

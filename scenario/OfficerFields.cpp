@@ -115,6 +115,21 @@ QString fieldCaption(const OfficerField &field)
     return QString::fromUtf8(field.caption);
 }
 
+QString qualifiedFieldCaption(const OfficerField &field)
+{
+    const char *frame = nullptr;
+    int uses = 0;
+    for (const OfficerFieldGroup &group : officerFieldGroups) {
+        for (const OfficerField &other : group.fields) {
+            if (&other == &field)
+                frame = group.frame;
+            uses += std::strcmp(other.caption, field.caption) == 0 ? 1 : 0;
+        }
+    }
+    return uses > 1 && frame ? QString::fromUtf8(frame) + u'・' + fieldCaption(field)
+                             : fieldCaption(field);
+}
+
 const OfficerField &fieldCaptioned(std::span<const OfficerField> fields, const char *caption)
 {
     const auto found = std::find_if(fields.begin(), fields.end(),

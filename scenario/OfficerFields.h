@@ -384,6 +384,11 @@ bool fieldAccepts(const OfficerField &field, qint32 value);
 
 QString fieldCaption(const OfficerField &field);
 
+// The caption with its frame's name before it where both frames have a field of that caption
+// ("登場データ・居城"), for texts that name a field outside its frame. field must be one of
+// officerFieldGroups' fields.
+QString qualifiedFieldCaption(const OfficerField &field);
+
 // The field of a group that has this caption (UTF-8), which names one of them.
 const OfficerField &fieldCaptioned(std::span<const OfficerField> fields, const char *caption);
 

@@ -64,7 +64,10 @@ windows_text() {
     printf '\xEF\xBB\xBF'
     sed -e 's/\r*$/\r/' -e "s/@VERSION@/$version/g"
 }
-windows_text >"$staging/はじめにお読みください.txt" <<'TEXT'
+# The read-me's name is the one the editor's バージョン情報 points to.
+readme=$(sed -n 's/^KORIVAN_README_NAME:INTERNAL=//p' "$build/CMakeCache.txt")
+[ -n "$readme" ] || { echo "no read-me name in $build/CMakeCache.txt" >&2; exit 1; }
+windows_text >"$staging/$readme" <<'TEXT'
 KORIVAN 武将登場順エディタ (バージョン @VERSION@)
 
 ゲームの登場待ち武将ファイル taiki.kvx を編集するエディタです。シナリオごとの

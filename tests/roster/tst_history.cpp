@@ -65,7 +65,8 @@ Change setField(qint32 scenario, qint32 officer, const OfficerField &field, qint
     return [=, &field](RosterHistory &history) {
         OfficerDetail records = officerOf(history.scenarios(), scenario, officer);
         setFieldValue(field, recordsOf(records), value);
-        history.replaceOfficer(scenario, officer, records, merge);
+        history.replaceOfficer(
+            scenario, officer, records, RosterHistory::OfficerChange::ofField(field), merge);
     };
 }
 
@@ -74,7 +75,8 @@ Change flipField(qint32 scenario, qint32 officer, const OfficerField &field)
     return [=, &field](RosterHistory &history) {
         OfficerDetail records = officerOf(history.scenarios(), scenario, officer);
         setFieldValue(field, recordsOf(records), 1 - fieldValue(field, recordsOf(records)));
-        history.replaceOfficer(scenario, officer, records);
+        history.replaceOfficer(
+            scenario, officer, records, RosterHistory::OfficerChange::ofField(field));
     };
 }
 
@@ -101,48 +103,62 @@ void HistoryTest::undoAndRedo_data()
     // The line an undo selects, and the one a redo selects.
     QTest::addColumn<int>("undoSelects");
     QTest::addColumn<int>("redoSelects");
+    // What the 編集 menu calls the step, to undo it and then to redo it.
+    QTest::addColumn<QString>("name");
 
     const auto field = [](qint32 officer, const OfficerField &f, qint32 value) {
         return setField(1, officer, f, value);
     };
-    QTest::newRow("a number box") << field(3, prsNumberFields[0], 77) << 3 << 3;
-    QTest::newRow("a year") << field(0, appNumberFields[0], 1600) << 0 << 0;
-    QTest::newRow("a bit field of a number box") << field(2, prsNumberFields[23], 9) << 2 << 2;
+    QTest::newRow("a number box") << field(3, prsNumberFields[0], 77) << 3 << 3
+                                  << u"武将２３の政才"_qs;
+    QTest::newRow("a year") << field(0, appNumberFields[0], 1600) << 0 << 0
+                            << u"武将２０の登場年"_qs;
+    QTest::newRow("a caption both frames have")
+        << field(8, appNumberFields[1], 12) << 8 << 8 << u"武将２８の登場データ・居城"_qs;
+    QTest::newRow("a bit field of a number box")
+        << field(2, prsNumberFields[23], 9) << 2 << 2 << u"武将２２の相性"_qs;
     QTest::newRow("a rank row across both bytes")
-        << field(4, rankRowFields[RankRow::Teppou], 5) << 4 << 4;
-    QTest::newRow("a single toggle") << field(4, toggleFields[Toggle::Taihou], 1) << 4 << 4;
-    QTest::newRow("a skill") << field(5, skillFields[7], 1) << 5 << 5;
-    QTest::newRow("a 会見 flag") << field(5, kaikenFields[4], 0) << 5 << 5;
-    QTest::newRow("a drop-down list") << field(6, choiceFields[Choice::Joutai], 5) << 6 << 6;
+        << field(4, rankRowFields[RankRow::Teppou], 5) << 4 << 4 << u"武将２４の鉄砲"_qs;
+    QTest::newRow("a single toggle")
+        << field(4, toggleFields[Toggle::Taihou], 1) << 4 << 4 << u"武将２４の大砲"_qs;
+    QTest::newRow("a skill") << field(5, skillFields[7], 1) << 5 << 5 << u"武将２５の一喝"_qs;
+    QTest::newRow("a 会見 flag") << field(5, kaikenFields[4], 0) << 5 << 5 << u"武将２５の？"_qs;
+    QTest::newRow("a drop-down list")
+        << field(6, choiceFields[Choice::Joutai], 5) << 6 << 6 << u"武将２６の状態"_qs;
     QTest::newRow("a rename") << Change([](RosterHistory &history) {
         OfficerDetail records = officerOf(history.scenarios(), 1, 2);
         storeSurname(records.NameData, QStringLiteral("雪柳堂筒"));
         storeGivenName(records.NameData, QStringLiteral("長すぎる名前"));
-        history.replaceOfficer(1, 2, records);
-    }) << 2 << 2;
+        history.replaceOfficer(1, 2, records, {RosterHistory::OfficerChange::Rename});
+    }) << 2 << 2 << u"武将２２を雪柳堂筒長すぎに改名"_qs;
     QTest::newRow("an exchange file over an officer") << Change([](RosterHistory &history) {
-        history.replaceOfficer(1, 7, RosterData::officer(99, QStringLiteral("取込"), QString()));
-    }) << 7 << 7;
+        history.replaceOfficer(1, 7, RosterData::officer(99, QStringLiteral("取込"), QString()),
+            {RosterHistory::OfficerChange::ExchangeFile});
+    }) << 7 << 7 << u"武将２７への取込"_qs;
     QTest::newRow("up one") << Change([](RosterHistory &history) {
         history.moveOfficer(1, 5, 1, true);
-    }) << 5 << 4;
+    }) << 5 << 4 << u"武将２５を1人上へ"_qs;
     QTest::newRow("up ten, three above")
-        << Change([](RosterHistory &history) { history.moveOfficer(1, 3, 10, true); }) << 3 << 0;
+        << Change([](RosterHistory &history) { history.moveOfficer(1, 3, 10, true); }) << 3 << 0
+        << u"武将２３を3人上へ"_qs;
     QTest::newRow("down one") << Change([](RosterHistory &history) {
         history.moveOfficer(1, 0, 1, false);
-    }) << 0 << 1;
+    }) << 0 << 1 << u"武将２０を1人下へ"_qs;
     QTest::newRow("down ten") << Change([](RosterHistory &history) {
         history.moveOfficer(1, 1, 10, false);
-    }) << 1 << 11;
+    }) << 1 << 11 << u"武将２１を10人下へ"_qs;
     QTest::newRow("register") << Change([](RosterHistory &history) {
         history.insertOfficer(1, 12, newOfficer(), 4);
-    }) << 4 << 12;
+    }) << 4 << 12 << u"新規武将の登録"_qs;
     QTest::newRow("delete the first")
-        << Change([](RosterHistory &history) { history.removeOfficer(1, 0); }) << 0 << 0;
+        << Change([](RosterHistory &history) { history.removeOfficer(1, 0); }) << 0 << 0
+        << u"武将２０の削除"_qs;
     QTest::newRow("delete in the middle")
-        << Change([](RosterHistory &history) { history.removeOfficer(1, 6); }) << 6 << 6;
+        << Change([](RosterHistory &history) { history.removeOfficer(1, 6); }) << 6 << 6
+        << u"武将２６の削除"_qs;
     QTest::newRow("delete the last")
-        << Change([](RosterHistory &history) { history.removeOfficer(1, 11); }) << 11 << 10;
+        << Change([](RosterHistory &history) { history.removeOfficer(1, 11); }) << 11 << 10
+        << u"武将３１の削除"_qs;
 }
 
 void HistoryTest::undoAndRedo()
@@ -150,6 +166,7 @@ void HistoryTest::undoAndRedo()
     QFETCH(Change, change);
     QFETCH(int, undoSelects);
     QFETCH(int, redoSelects);
+    QFETCH(QString, name);
 
     const ScenarioFixture fixture(
         {RosterData::roster(3), RosterData::roster(12, 20), RosterData::roster(2, 40)}, 1);
@@ -164,6 +181,8 @@ void HistoryTest::undoAndRedo()
     QCOMPARE(history.stepCount(), 1);
 
     for (int round = 0; round < 2; ++round) {
+        QCOMPARE(history.undoName(), name);
+        QCOMPARE(history.redoName(), QString());
         const std::optional<RosterHistory::Shown> undone = history.undo();
         QVERIFY(undone);
         QCOMPARE(blocks(GVar_Scenario), before);
@@ -171,6 +190,8 @@ void HistoryTest::undoAndRedo()
         QCOMPARE(ScenarioFixture::applied(linesAfter, stepLines(*undone)), linesBefore);
         QCOMPARE(undone->select, undoSelects);
         QVERIFY(!history.canUndo());
+        QCOMPARE(history.undoName(), QString());
+        QCOMPARE(history.redoName(), name);
 
         const std::optional<RosterHistory::Shown> redone = history.redo();
         QVERIFY(redone);
@@ -196,8 +217,10 @@ void HistoryTest::aWriteThatChangesNothingIsNoStep()
 
     // What showing an officer writes back: every field as it stands.
     const auto writeBack = [&history] {
-        history.replaceOfficer(0, 1, officerOf(history.scenarios(), 0, 1));
-        history.replaceOfficer(0, 1, officerOf(history.scenarios(), 0, 1), box(7));
+        history.replaceOfficer(0, 1, officerOf(history.scenarios(), 0, 1),
+            RosterHistory::OfficerChange::ofField(prsNumberFields[0]));
+        history.replaceOfficer(0, 1, officerOf(history.scenarios(), 0, 1),
+            RosterHistory::OfficerChange::ofField(prsNumberFields[7]), box(7));
     };
     writeBack();
     QCOMPARE(history.stepCount(), 2);
