@@ -22,6 +22,11 @@ SaveAnswer CorePlatform::askToSave(const QString &, const QString &)
     return SaveAnswer::Cancel;
 }
 
+int CorePlatform::askChoice(const QString &, const QString &, const QStringList &, int)
+{
+    return -1;
+}
+
 std::optional<QString> CorePlatform::inputBox(const QString &, const QString &, const QString &)
 {
     return std::nullopt;

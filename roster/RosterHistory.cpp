@@ -59,6 +59,7 @@ void RosterHistory::replaceOfficer(qint32 scenario, qint32 officer, const Office
     if (records == before)
         return;
     putOfficer(scenario, officer, records);
+    const Shown shown {scenario, Shown::Records, officer, officer, officer};
 
     if (merge != noMerge && m_mergeOpen) {
         auto &open = std::get<OfficerStep>(m_steps.last());
@@ -69,12 +70,14 @@ void RosterHistory::replaceOfficer(qint32 scenario, qint32 officer, const Office
                 --m_done;
                 m_mergeOpen = false;
             }
+            stepped(shown);
             notify();
             return;
         }
     }
     push(OfficerStep {scenario, officer, before, merge, change});
     m_mergeOpen = merge != noMerge;
+    stepped(shown);
     notify();
 }
 
@@ -93,6 +96,7 @@ qint32 RosterHistory::moveOfficer(qint32 scenario, qint32 from, qint32 places, b
         return to;
     carryOfficer(m_scenarios[scenario], from, to);
     push(MoveStep {scenario, from, to});
+    stepped({scenario, Shown::Places, qMin(from, to), qMax(from, to), to});
     notify();
     return to;
 }
@@ -107,6 +111,7 @@ void RosterHistory::insertOfficer(
     data.PrsData.insert(index, officer.PrsData);
     data.NameData.insert(index, officer.NameData);
     push(PresenceStep {scenario, index, true, selectedBefore, {}});
+    stepped({scenario, Shown::Inserted, index, index, index});
     notify();
 }
 
@@ -118,6 +123,7 @@ void RosterHistory::removeOfficer(qint32 scenario, qint32 index)
     data.PrsData.removeAt(index);
     data.NameData.removeAt(index);
     push(PresenceStep {scenario, index, false, index, removed});
+    stepped({scenario, Shown::Removed, index, index, qMin(index, lastIndex(data))});
     notify();
 }
 
@@ -142,6 +148,7 @@ std::optional<RosterHistory::Shown> RosterHistory::undo()
     if (!canUndo())
         return std::nullopt;
     Shown shown = apply(m_steps[--m_done], false);
+    stepped(shown);
     notify();
     return shown;
 }
@@ -152,6 +159,7 @@ std::optional<RosterHistory::Shown> RosterHistory::redo()
     if (!canRedo())
         return std::nullopt;
     Shown shown = apply(m_steps[m_done++], true);
+    stepped(shown);
     notify();
     return shown;
 }
@@ -274,6 +282,12 @@ void RosterHistory::clear()
 qsizetype RosterHistory::memoryUsed() const
 {
     return m_steps.capacity() * qsizetype(sizeof(Step));
+}
+
+void RosterHistory::stepped(const Shown &shown)
+{
+    if (m_stepped)
+        m_stepped(shown);
 }
 
 void RosterHistory::notify()

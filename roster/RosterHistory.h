@@ -98,6 +98,13 @@ public:
 
     // Called after every change of what isModified answers or canUndo and canRedo answer.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    // Called after every change of the scenarios, a step carried out, undone or redone, with what
+    // it changed (before the change handler), so that what follows the roster's contents can
+    // look at only the officers that changed.
+    void setStepHandler(std::function<void(const Shown &)> handler)
+    {
+        m_stepped = std::move(handler);
+    }
 
     qsizetype stepCount() const { return m_steps.size(); }
     // The bytes the steps take, as held.
@@ -141,6 +148,7 @@ private:
     Shown moveBack(const MoveStep &step, bool forward);
     Shown togglePresence(PresenceStep &step, bool forward);
     void notify();
+    void stepped(const Shown &shown);
     // The name of a step; done says whether it is in effect (undoName) or undone (redoName).
     QString nameOf(const Step &step, bool done) const;
 
@@ -156,6 +164,7 @@ private:
     // Whether the last step is a run of merged writes still open.
     bool m_mergeOpen = false;
     std::function<void()> m_changed;
+    std::function<void(const Shown &)> m_stepped;
 };
 
 // The history of the scenarios in GVar_Scenario: the one way the editor's window and roster

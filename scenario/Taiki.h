@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codec/BlockData.h"
+#include "scenario/Records.h"
 
 #include <QString>
 
@@ -17,3 +18,7 @@ void Sub_ReadData(const BlockList &blocks);
 // one message has been shown, false is returned, and memory and the old file are unchanged.
 bool GSub_SaveTaiki();
 BlockList Fnc_PutData();
+
+// The scenarios that blocks hold, read as start-up reads them, without touching GVar_Scenario.
+// Throws RuntimeError for a block that holds no officer.
+QList<ScenarioData> scenariosOf(const BlockList &blocks);

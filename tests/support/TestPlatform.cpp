@@ -32,6 +32,15 @@ SaveAnswer TestPlatform::askToSave(const QString &prompt, const QString &title)
     return saveAnswers.dequeue();
 }
 
+int TestPlatform::askChoice(
+    const QString &prompt, const QString &title, const QStringList &choices, int defaultChoice)
+{
+    choiceQuestions.append({prompt, title, choices, defaultChoice});
+    if (choiceAnswers.isEmpty())
+        return defaultChoice;
+    return choiceAnswers.dequeue();
+}
+
 std::optional<QString> TestPlatform::inputBox(
     const QString &prompt, const QString &title, const QString &offered)
 {
