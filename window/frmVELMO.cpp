@@ -867,7 +867,15 @@ void frmVELMO::createChangeMarks()
 
 void frmVELMO::takeBase()
 {
-    m_loadedScenarios = GVar_Scenario;
+    // A copy of its own, not one that shares its lists with GVar_Scenario: code that holds a
+    // reference into a scenario across a change of it would otherwise find the shared list
+    // detached under it. The roster once more, some 800 KB at 999 officers in each of six.
+    m_loadedScenarios.clear();
+    for (const ScenarioData &scenario : GVar_Scenario) {
+        m_loadedScenarios.append({{scenario.AppData.cbegin(), scenario.AppData.cend()},
+            {scenario.PrsData.cbegin(), scenario.PrsData.cend()},
+            {scenario.NameData.cbegin(), scenario.NameData.cend()}});
+    }
     // A backup that cannot be read leaves the marks to the archive as loaded; the patch's own
     // question says what is wrong with it when the player chooses it.
     if (hasBackup(archivePath())) {

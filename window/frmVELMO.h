@@ -231,8 +231,7 @@ private:
 
     std::unique_ptr<OfficerListView> m_officerList;
     std::unique_ptr<RosterHandlers> m_roster;
-    // The scenarios as loaded, which share their records with GVar_Scenario until an officer is
-    // changed: at most one more copy of the roster.
+    // The scenarios as loaded.
     QList<ScenarioData> m_loadedScenarios;
     std::unique_ptr<ChangeMarks> m_marks;
     QList<FieldCaption> m_fieldCaptions;
