@@ -46,9 +46,15 @@ std::optional<QString> choosePatchFile(const QString &archivePath)
     return answer.path;
 }
 
+// A name that only differs in case is the same file on Windows; elsewhere refusing it costs the
+// player no more than another name.
 bool sameFile(const QString &one, const QString &other)
 {
-    return QFileInfo(one) == QFileInfo(other);
+    const QFileInfo first(one);
+    const QFileInfo second(other);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath().compare(second.absoluteFilePath(), Qt::CaseInsensitive) == 0;
 }
 
 // The base the player chooses; nullopt when cancelled or when it could not be read (reported).
