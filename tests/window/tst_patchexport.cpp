@@ -317,8 +317,8 @@ void PatchExportTest::nothingIsWrittenWhenRefused()
         QCOMPARE(shown.title, title);
     }
     // A refused target is refused before the base is asked for.
-    const bool refusedTarget
-        = refusal == Refusal::ArchiveAsTarget || refusal == Refusal::BackupAsTarget;
+    const bool refusedTarget = refusal == Refusal::ArchiveAsTarget
+        || refusal == Refusal::ArchiveInCapitalsAsTarget || refusal == Refusal::BackupAsTarget;
     QCOMPARE(platform.choiceQuestions.isEmpty(),
         refusedTarget || refusal == Refusal::SaveDialogCancelled);
     QVERIFY(!QFileInfo::exists(platform.path(QStringLiteral("mod.csv"))));
