@@ -48,6 +48,11 @@ bool CorePlatform::askToOverwrite(const QString &, const QString &)
     return false;
 }
 
+int CorePlatform::askChoice(const QString &, const QString &, const QStringList &, int)
+{
+    return -1;
+}
+
 std::optional<QString> CorePlatform::inputBox(const QString &, const QString &, const QString &)
 {
     return std::nullopt;

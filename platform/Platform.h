@@ -53,6 +53,12 @@ public:
     // Modal question with a warning icon and two buttons, 保存する (true) and キャンセル (false,
     // also Escape and the default): whether to write over what another program wrote.
     virtual bool askToOverwrite(const QString &prompt, const QString &title) = 0;
+    // Modal question with a question icon, a button for each choice (their texts may carry an
+    // access key, "(&B)") and キャンセル (also Escape); defaultChoice is the button Enter presses.
+    // Returns the index of the choice, or -1 for キャンセル.
+    virtual int askChoice(
+        const QString &prompt, const QString &title, const QStringList &choices, int defaultChoice)
+        = 0;
 
     // Modal one-line input box; nullopt when cancelled.
     virtual std::optional<QString> inputBox(

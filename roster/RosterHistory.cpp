@@ -59,6 +59,7 @@ void RosterHistory::replaceOfficer(qint32 scenario, qint32 officer, const Office
     if (records == before)
         return;
     putOfficer(scenario, officer, records);
+    const Shown shown {scenario, Shown::Records, officer, officer, officer};
 
     if (merge != noMerge && m_mergeOpen) {
         auto &open = std::get<OfficerStep>(m_steps.last());
@@ -66,12 +67,14 @@ void RosterHistory::replaceOfficer(qint32 scenario, qint32 officer, const Office
             // Back where the run began: the run changed nothing after all.
             if (open.other == records)
                 dropOpenRun();
+            stepped(shown);
             notify();
             return;
         }
     }
     push(OfficerStep {scenario, officer, before, merge, change});
     m_mergeOpen = merge != noMerge;
+    stepped(shown);
     notify();
 }
 
@@ -90,6 +93,7 @@ qint32 RosterHistory::moveOfficer(qint32 scenario, qint32 from, qint32 places, b
         return to;
     carryOfficer(m_scenarios[scenario], from, to);
     push(MoveStep {scenario, from, to});
+    stepped({scenario, Shown::Places, qMin(from, to), qMax(from, to), to});
     notify();
     return to;
 }
@@ -104,6 +108,7 @@ void RosterHistory::insertOfficer(
     data.PrsData.insert(index, officer.PrsData);
     data.NameData.insert(index, officer.NameData);
     push(PresenceStep {scenario, index, true, selectedBefore, {}});
+    stepped({scenario, Shown::Inserted, index, index, index});
     notify();
 }
 
@@ -115,6 +120,7 @@ void RosterHistory::removeOfficer(qint32 scenario, qint32 index)
     data.PrsData.removeAt(index);
     data.NameData.removeAt(index);
     push(PresenceStep {scenario, index, false, index, removed});
+    stepped({scenario, Shown::Removed, index, index, qMin(index, lastIndex(data))});
     notify();
 }
 
@@ -133,15 +139,17 @@ void RosterHistory::endMerge()
     m_mergeOpen = false;
 }
 
-void RosterHistory::revertRun(MergeKey merge)
+void RosterHistory::revertRun(qint32 scenario, qint32 officer, MergeKey merge)
 {
     if (merge == noMerge || !m_mergeOpen)
         return;
     const auto &open = std::get<OfficerStep>(m_steps.last());
-    if (open.merge != merge)
+    if (open.merge != merge || open.scenario != scenario || open.officer != officer)
         return;
+    const Shown shown {open.scenario, Shown::Records, open.officer, open.officer, open.officer};
     putOfficer(open.scenario, open.officer, open.other);
     dropOpenRun();
+    stepped(shown);
     notify();
 }
 
@@ -158,6 +166,7 @@ std::optional<RosterHistory::Shown> RosterHistory::undo()
     if (!canUndo())
         return std::nullopt;
     Shown shown = apply(m_steps[--m_done], false);
+    stepped(shown);
     notify();
     return shown;
 }
@@ -168,6 +177,7 @@ std::optional<RosterHistory::Shown> RosterHistory::redo()
     if (!canRedo())
         return std::nullopt;
     Shown shown = apply(m_steps[m_done++], true);
+    stepped(shown);
     notify();
     return shown;
 }
@@ -290,6 +300,12 @@ void RosterHistory::clear()
 qsizetype RosterHistory::memoryUsed() const
 {
     return m_steps.capacity() * qsizetype(sizeof(Step));
+}
+
+void RosterHistory::stepped(const Shown &shown)
+{
+    if (m_stepped)
+        m_stepped(shown);
 }
 
 void RosterHistory::notify()

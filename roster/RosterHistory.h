@@ -77,10 +77,11 @@ public:
 
     // Ends the run of merged writes: the next write is a step of its own.
     void endMerge();
-    // Takes back what the open run of writes with this key changed, as if it had not been made:
-    // the officer holds the records it held when the run began, and the run is no step. Nothing
-    // happens unless that run is open.
-    void revertRun(MergeKey merge);
+    // Takes back what the open run of writes with this key to this officer changed, as if it had
+    // not been made: the officer holds the records it held when the run began, and the run is no
+    // step. Nothing happens unless that run is open: a box that now shows another officer never
+    // takes back the run it made on the one it showed before.
+    void revertRun(qint32 scenario, qint32 officer, MergeKey merge);
 
     bool canUndo() const { return m_done > 0; }
     bool canRedo() const { return m_done < m_steps.size(); }
@@ -102,6 +103,13 @@ public:
 
     // Called after every change of what isModified answers or canUndo and canRedo answer.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    // Called after every change of the scenarios, a step carried out, undone or redone, with what
+    // it changed (before the change handler), so that what follows the roster's contents can
+    // look at only the officers that changed.
+    void setStepHandler(std::function<void(const Shown &)> handler)
+    {
+        m_stepped = std::move(handler);
+    }
 
     qsizetype stepCount() const { return m_steps.size(); }
     // The bytes the steps take, as held.
@@ -147,6 +155,7 @@ private:
     void notify();
     // Forgets the open run's step, which leaves the roster as it was before the run.
     void dropOpenRun();
+    void stepped(const Shown &shown);
     // The name of a step; done says whether it is in effect (undoName) or undone (redoName).
     QString nameOf(const Step &step, bool done) const;
 
@@ -162,6 +171,7 @@ private:
     // Whether the last step is a run of merged writes still open.
     bool m_mergeOpen = false;
     std::function<void()> m_changed;
+    std::function<void(const Shown &)> m_stepped;
 };
 
 // The history of the scenarios in GVar_Scenario: the one way the editor's window and roster

@@ -128,3 +128,12 @@ BlockList Fnc_PutData()
         blocks.append(BlockData {writeScenario(scenario)});
     return blocks;
 }
+
+QList<ScenarioData> scenariosOf(const BlockList &blocks)
+{
+    QList<ScenarioData> scenarios;
+    scenarios.reserve(blocks.size());
+    for (const BlockData &block : blocks)
+        scenarios.append(readScenario(block.Data));
+    return scenarios;
+}

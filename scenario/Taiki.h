@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codec/BlockData.h"
+#include "scenario/Records.h"
 
 #include <QString>
 
@@ -21,3 +22,7 @@ BlockList Fnc_PutData();
 // Whether taiki.kvx on disk is no longer the file this program last read or wrote: another
 // program wrote, replaced or removed it since, and a save would throw that away.
 bool archiveChangedOnDisk();
+
+// The scenarios that blocks hold, read as start-up reads them, without touching GVar_Scenario.
+// Throws RuntimeError for a block that holds no officer.
+QList<ScenarioData> scenariosOf(const BlockList &blocks);

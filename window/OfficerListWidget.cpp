@@ -1,8 +1,30 @@
 #include "OfficerListWidget.h"
 
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 namespace {
+
+class LineDelegate : public QStyledItemDelegate
+{
+public:
+    explicit LineDelegate(OfficerListWidget *list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->font = m_list->lineFont(index.row());
+        option->fontMetrics = QFontMetrics(option->font);
+    }
+
+private:
+    OfficerListWidget *m_list;
+};
 
 bool isLeftButtonEvent(const QMouseEvent *event)
 {
@@ -25,6 +47,26 @@ OfficerListWidget::OfficerListWidget(QWidget *parent)
         if (selectionModel()->selectedIndexes().isEmpty())
             keepCurrentHighlighted();
     });
+    setItemDelegate(new LineDelegate(this));
+}
+
+void OfficerListWidget::setLineMarks(std::function<bool(int row)> marked)
+{
+    m_marked = std::move(marked);
+    marksChanged();
+}
+
+void OfficerListWidget::marksChanged()
+{
+    viewport()->update();
+}
+
+QFont OfficerListWidget::lineFont(int row) const
+{
+    QFont line = font();
+    if (m_marked && row >= 0 && row < count() && m_marked(row))
+        line.setBold(true);
+    return line;
 }
 
 QItemSelectionModel::SelectionFlags OfficerListWidget::selectionCommand(

@@ -65,6 +65,21 @@ bool QtPlatform::askToOverwrite(const QString &prompt, const QString &title)
     return box.clickedButton() == save;
 }
 
+int QtPlatform::askChoice(
+    const QString &prompt, const QString &title, const QStringList &choices, int defaultChoice)
+{
+    QMessageBox box(
+        QMessageBox::Question, title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QPushButton *> buttons;
+    for (const QString &choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    QPushButton *cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(buttons.value(defaultChoice, cancel));
+    box.setEscapeButton(cancel);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
 std::optional<QString> QtPlatform::inputBox(
     const QString &prompt, const QString &title, const QString &offered)
 {

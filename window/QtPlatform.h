@@ -11,6 +11,8 @@ public:
         const QString &prompt, int style, const QString &title, const QString &advice) override;
     SaveAnswer askToSave(const QString &prompt, const QString &title) override;
     bool askToOverwrite(const QString &prompt, const QString &title) override;
+    int askChoice(const QString &prompt, const QString &title, const QStringList &choices,
+        int defaultChoice) override;
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;

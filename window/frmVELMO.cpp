@@ -2,6 +2,8 @@
 
 #include "AboutBox.h"
 #include "ButtonArrowKeys.h"
+#include "ChangeBase.h"
+#include "ChangeMarks.h"
 #include "ControlTable.h"
 #include "FileDrops.h"
 #include "HistoryKeys.h"
@@ -10,6 +12,7 @@
 #include "NumberKeyFilter.h"
 #include "OfficerListView.h"
 #include "OfficerListWidget.h"
+#include "PatchExport.h"
 #include "RosterHandlers.h"
 #include "SlotGuard.h"
 #include "SpinButton.h"
@@ -283,6 +286,7 @@ frmVELMO::frmVELMO(QWidget *parent)
     applyTabOrder(tabChain());
     ButtonArrowKeys::install(*this);
     createRosterHandlers();
+    createChangeMarks();
     createHistoryKeys();
     createMenuBar();
 }
@@ -290,6 +294,7 @@ frmVELMO::frmVELMO(QWidget *parent)
 frmVELMO::~frmVELMO()
 {
     rosterHistory().setChangeHandler({});
+    rosterHistory().setStepHandler({});
     // QWidget deletes the controls after this part of the window is gone; no last signal of
     // theirs may reach a handler.
     for (QObject *control : findChildren<QObject *>())
@@ -601,6 +606,7 @@ void frmVELMO::Form_Load()
     GVar_ProcName = "Form_Load";
     // What was just loaded is where the history starts.
     rosterHistory().clear();
+    takeBase();
     // Filled with signals blocked and left with no choice: a list's first item must not reach
     // the officer as if the user had chosen it. cmbMibun first, as it always was.
     for (const std::size_t c : {Choice::Mibun, Choice::Heitai, Choice::Shokugyou, Choice::Kuchou,
@@ -787,14 +793,7 @@ void frmVELMO::revertPatches(const QStringList &files)
 void frmVELMO::exportPatch()
 {
     GVar_ProcName = "exportPatch";
-    const FileDialogAnswer answer = Platform::instance().saveFileDialog(
-        patchFileFilter(), programFilePath(QStringLiteral("改造") + patchFileExtension));
-    if (answer.outcome == FileDialogAnswer::Failed)
-        GFnc_ShowMessage(answer.errorDescription, vbExclamation, QStringLiteral("ファイル選択"));
-    if (answer.outcome != FileDialogAnswer::Chosen)
-        return;
-    GFnc_ShowMessage(
-        QStringLiteral("パッチの書き出しは次の段階で加わります。"), vbInformation, patchTitle);
+    exportPlayerPatch(archivePath(), m_loadedScenarios, GVar_Scenario);
 }
 
 void frmVELMO::filesDropped(const DroppedFiles &files)
@@ -873,6 +872,79 @@ void frmVELMO::GSub_OutDetail(qint32 officer)
         showGroup(kaikenControls, chkKaiken, showState);
     }
     updateNumberColours();
+    showChangeMarks();
+}
+
+void frmVELMO::createChangeMarks()
+{
+    m_marks = std::make_unique<ChangeMarks>();
+    m_fieldCaptions = fieldCaptions();
+    if (auto *list = qobject_cast<OfficerListWidget *>(lstName))
+        list->setLineMarks([this](int row) { return m_marks->isChanged(GVar_ScenarioNo, row); });
+    rosterHistory().setStepHandler([this](const RosterHistory::Shown &shown) {
+        m_marks->follow(shown, GVar_Scenario);
+        showChangeMarks();
+    });
+}
+
+void frmVELMO::takeBase()
+{
+    // A copy of its own, not one that shares its lists with GVar_Scenario: code that holds a
+    // reference into a scenario across a change of it would otherwise find the shared list
+    // detached under it. The roster once more, some 800 KB at 999 officers in each of six.
+    m_loadedScenarios.clear();
+    for (const ScenarioData &scenario : GVar_Scenario) {
+        m_loadedScenarios.append({{scenario.AppData.cbegin(), scenario.AppData.cend()},
+            {scenario.PrsData.cbegin(), scenario.PrsData.cend()},
+            {scenario.NameData.cbegin(), scenario.NameData.cend()}});
+    }
+    // A backup that cannot be read leaves the marks to the archive as loaded; the patch's own
+    // question says what is wrong with it when the player chooses it.
+    if (hasBackup(archivePath())) {
+        if (const auto base = backupBase(archivePath()); std::holds_alternative<ChangeBase>(base)) {
+            m_marks->setBase(std::get<ChangeBase>(base).scenarios, GVar_Scenario);
+            return;
+        }
+    }
+    m_marks->setBase(m_loadedScenarios, GVar_Scenario);
+}
+
+void frmVELMO::showChangeMarks()
+{
+    if (auto *list = qobject_cast<OfficerListWidget *>(lstName))
+        list->marksChanged();
+    const bool shown = officerShown() && m_marks->hasBase();
+    const OfficerDetail officer
+        = shown ? officerOf(GVar_ScenarioNo, GVar_OfficerNo) : OfficerDetail {};
+    const std::optional<OfficerDetail> base
+        = shown ? m_marks->baseOf(GVar_ScenarioNo, GVar_OfficerNo) : std::nullopt;
+    // An officer the base lacks is new in every field.
+    markCaptions(m_fieldCaptions, [&](const OfficerField &field) {
+        return shown
+            && (!base
+                || fieldValue(field, recordsOf(*base)) != fieldValue(field, recordsOf(officer)));
+    });
+}
+
+QList<FieldCaption> frmVELMO::fieldCaptions() const
+{
+    QList<FieldCaption> captions;
+    const auto addLabels = [&captions](const auto &rows, const auto &labels) {
+        for (const auto &row : rows)
+            captions.append({labels.at(std::size_t(row.label.number)), row.field});
+    };
+    addLabels(appNumberBoxes, lblAppData);
+    addLabels(prsNumberBoxes, lblPrsData);
+    addLabels(rankRowControls, lblPrsData);
+    addLabels(choiceControls, lblPrsData);
+    const auto addOwn = [&captions](const auto &rows, const auto &controls) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            captions.append({controls[i], rows[i].field});
+    };
+    addOwn(toggleControls, m_toggles);
+    addOwn(skillControls, chkGinou);
+    addOwn(kaikenControls, chkKaiken);
+    return captions;
 }
 
 bool frmVELMO::txtAppData_KeyPress(int, const QKeyEvent &key)
@@ -965,7 +1037,7 @@ void frmVELMO::storeNumber(const QLineEdit &box, const SpinButton &spin, const O
     if (GFnc_CheckNumTextBox(text, spin))
         storeField(field, numberOfText(text), &box);
     else
-        rosterHistory().revertRun(&box);
+        rosterHistory().revertRun(GVar_ScenarioNo, GVar_OfficerNo, &box);
 }
 
 void frmVELMO::storeRank(const OfficerField &field, int code)

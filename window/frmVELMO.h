@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChangedCaptions.h"
+
 #include "roster/RosterHistory.h"
 #include "scenario/OfficerFields.h"
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 class MenuBar;
+class ChangeMarks;
 class OfficerListView;
 class QAbstractButton;
 class QCheckBox;
@@ -220,8 +223,22 @@ private:
     // value.
     void updateNumberColours();
 
+    // What the player changed, at a glance: the officers whose records differ from the base (the
+    // archive's backup, else the archive as loaded) stand in bold in the list, and so do the
+    // captions of the shown officer's fields that differ from its base officer's.
+    void createChangeMarks();
+    // Takes the archive just loaded as it is, and the base the marks compare with.
+    void takeBase();
+    // Draws the list's marks anew and marks the captions of the officer shown.
+    void showChangeMarks();
+    QList<FieldCaption> fieldCaptions() const;
+
     std::unique_ptr<OfficerListView> m_officerList;
     std::unique_ptr<RosterHandlers> m_roster;
+    // The scenarios as loaded.
+    QList<ScenarioData> m_loadedScenarios;
+    std::unique_ptr<ChangeMarks> m_marks;
+    QList<FieldCaption> m_fieldCaptions;
     // The player has answered the question whether to save, and the window may go.
     bool m_closeAgreed = false;
 };

@@ -269,8 +269,9 @@ void HistoryTest::mergedWrites_data()
         setField(0, 1, seisai, 1, box(0))} << 0;
 
     // A refused text: the officer back as the run found it, the run no step.
-    const auto revert = [](RosterHistory::MergeKey key) {
-        return Change([key](RosterHistory &history) { history.revertRun(key); });
+    const auto revert = [](RosterHistory::MergeKey key, qint32 officer = 1) {
+        return Change(
+            [key, officer](RosterHistory &history) { history.revertRun(0, officer, key); });
     };
     QTest::newRow("a run taken back is dropped") << QList<Change> {
         setField(0, 1, seisai, 3, box(0)), setField(0, 1, seisai, 37, box(0)),
@@ -283,6 +284,8 @@ void HistoryTest::mergedWrites_data()
         setField(0, 1, seisai, 77, box(0))} << 1;
     QTest::newRow("another box's run is not taken back")
         << QList<Change> {setField(0, 1, seisai, 37, box(0)), revert(box(1))} << 1;
+    QTest::newRow("a box showing another officer takes back nothing")
+        << QList<Change> {setField(0, 1, seisai, 37, box(0)), revert(box(0), 2)} << 1;
     QTest::newRow("an ended run is not taken back") << QList<Change> {
         setField(0, 1, seisai, 37, box(0)), [](RosterHistory &history) { history.endMerge(); },
         revert(box(0))} << 1;

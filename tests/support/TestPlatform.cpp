@@ -39,6 +39,15 @@ bool TestPlatform::askToOverwrite(const QString &prompt, const QString &title)
     return !overwriteAnswers.isEmpty() && overwriteAnswers.dequeue();
 }
 
+int TestPlatform::askChoice(
+    const QString &prompt, const QString &title, const QStringList &choices, int defaultChoice)
+{
+    choiceQuestions.append({prompt, title, choices, defaultChoice});
+    if (choiceAnswers.isEmpty())
+        return defaultChoice;
+    return choiceAnswers.dequeue();
+}
+
 std::optional<QString> TestPlatform::inputBox(
     const QString &prompt, const QString &title, const QString &offered)
 {

@@ -53,6 +53,8 @@ public:
         const QString &prompt, int style, const QString &title, const QString &advice) override;
     SaveAnswer askToSave(const QString &prompt, const QString &title) override;
     bool askToOverwrite(const QString &prompt, const QString &title) override;
+    int askChoice(const QString &prompt, const QString &title, const QStringList &choices,
+        int defaultChoice) override;
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;
@@ -87,6 +89,17 @@ public:
     // empty queue cancels.
     QQueue<bool> overwriteAnswers;
     QList<Message> overwriteQuestions;
+    struct ChoiceQuestion
+    {
+        QString prompt;
+        QString title;
+        QStringList choices;
+        int defaultChoice = -1;
+    };
+    // Answers for a question of choices, in order: an index, or -1 for キャンセル. An empty queue
+    // takes the default choice, as Enter does.
+    QQueue<int> choiceAnswers;
+    QList<ChoiceQuestion> choiceQuestions;
 
     // Answers for the input box, in order; nullopt stands for Cancel. An empty queue cancels.
     QQueue<std::optional<QString>> inputAnswers;
