@@ -51,8 +51,24 @@ std::optional<QString> parse(const PatchItem &item, const QString &text, Value &
     QList<TableFault> faults;
     RowFaults rowFaults(0, faults);
     readCell(column, guardedCell(text).toUtf8(), blank, read, rowFaults);
-    if (!faults.isEmpty())
+    if (!faults.isEmpty()) {
+        // A patch says what archives hold, and an archive may hold a value the window would not
+        // take (政才 150, a code without a letter), which export writes as its number: diff must
+        // write no patch that cannot be read back. Any number the field's bits hold is taken.
+        if (column.kind == ColumnKind::Field) {
+            const std::optional<qint32> n = integerOf(text);
+            // No field holds more than a word; checked first, so that n - offset cannot overflow.
+            if (n && *n >= column.field.offset && *n - column.field.offset <= 0xFFFF) {
+                OfficerDetail held = blank;
+                setFieldValue(column.field, recordsOf(held), *n);
+                if (fieldValue(column.field, recordsOf(held)) == *n) {
+                    value.number = *n;
+                    return std::nullopt;
+                }
+            }
+        }
         return faults.front().reason;
+    }
     if (const NameCodeMembers *part = namePart(column)) {
         value.text = text;
         value.codes = nameCodesIn(read.NameData, *part);

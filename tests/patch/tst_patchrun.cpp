@@ -7,7 +7,7 @@
 #include <QTest>
 
 using namespace PatchData;
-using RosterColumns::officerAt;
+using namespace RosterColumns;
 
 class PatchRunTest : public QObject
 {
@@ -17,6 +17,7 @@ private slots:
     void locating_data();
     void locating();
     void namesakeHoldingTheValueAfter();
+    void valuesTheWindowWouldNotTake();
     void placing_data();
     void placing();
     void stacked();
@@ -132,6 +133,24 @@ void PatchRunTest::namesakeHoldingTheValueAfter()
     before.AppData[2] = changed.AppData;
     ScenarioData after = before;
     after.AppData[2] = withValue(changed, year, namesakeYear).AppData;
+
+    const Patch patch = throughFile(diff({before}, {after}));
+    const PatchRunResult run = runPatches({before}, {patch});
+    QCOMPARE(statuses(run), QStringLiteral("適用"));
+    QVERIFY(PatchData::result({before}, run) == QList<ScenarioData> {after});
+}
+
+// An archive may hold a value the window would not take; the patch diff makes of it reads back
+// and applies, as any value the field holds.
+void PatchRunTest::valuesTheWindowWouldNotTake()
+{
+    const QString seisai = QStringLiteral("政才");
+    const OfficerField &field = columns().at(columnOf(seisai)).field;
+    ScenarioData before = scenario(QStringLiteral("A B"));
+    const OfficerDetail high = withValue(officerAt(before, 0), seisai, field.upper + 40);
+    before.PrsData[0] = high.PrsData;
+    ScenarioData after = before;
+    after.PrsData[0] = withValue(high, seisai, field.upper + 41).PrsData;
 
     const Patch patch = throughFile(diff({before}, {after}));
     const PatchRunResult run = runPatches({before}, {patch});
