@@ -260,6 +260,20 @@ bool isHiddenText(QByteArrayView cell, const RecordBytes &bytes)
     return true;
 }
 
+QString hiddenByteCaption(qsizetype offset)
+{
+    return columns().back().caption + hiddenByteSeparator.toString()
+        + QStringLiteral("%1").arg(offset, 2, 10, QLatin1Char('0'));
+}
+
+QString hiddenByteText(quint8 hiddenBits)
+{
+    QString text = hiddenPrefix;
+    text += QLatin1Char(hexDigits[hiddenBits >> 4]);
+    text += QLatin1Char(hexDigits[hiddenBits & 0xF]);
+    return text;
+}
+
 CsvRow exportHeader()
 {
     CsvRow header;

@@ -58,6 +58,14 @@ QString hiddenText(const RecordBytes &bytes);
 // Whether a cell's bytes are hiddenText(bytes), without building it.
 bool isHiddenText(QByteArrayView cell, const RecordBytes &bytes);
 
+// A patch names a hidden byte by the hidden column's caption, this separator and the byte's
+// offset in two decimal digits (非表示データ・07), and a move by a caption of its own.
+inline constexpr QStringView hiddenByteSeparator = u"・";
+inline constexpr QStringView moveCaption = u"移動";
+QString hiddenByteCaption(qsizetype offset);
+// The hidden byte's value in a patch: hiddenPrefix and the hidden bits' two hex digits.
+QString hiddenByteText(quint8 hiddenBits);
+
 enum class ColumnKind { Scenario, Number, Surname, GivenName, Field, Hidden };
 
 struct Column
