@@ -32,6 +32,16 @@ FileDialogAnswer CorePlatform::openFileDialog(const QString &, const QString &)
     return {};
 }
 
+FileDialogAnswer CorePlatform::openFilesDialog(const QString &, const QString &)
+{
+    return {};
+}
+
+FileDialogAnswer CorePlatform::saveFileDialog(const QString &, const QString &)
+{
+    return {};
+}
+
 QString CorePlatform::programFolder()
 {
     return QCoreApplication::applicationDirPath();

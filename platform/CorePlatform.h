@@ -15,6 +15,8 @@ public:
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;
+    FileDialogAnswer openFilesDialog(const QString &filter, const QString &initialFolder) override;
+    FileDialogAnswer saveFileDialog(const QString &filter, const QString &proposedPath) override;
     QString programFolder() override;
     bool replaceFile(
         const QString &path, const QByteArray &bytes, QString &errorDescription) override;

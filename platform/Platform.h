@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,6 +20,7 @@ struct FileDialogAnswer
     Outcome outcome = Cancelled;
     QString path; // the chosen file, for Chosen
     QString errorDescription; // for Failed
+    QStringList paths = {}; // every chosen file, for Chosen from openFilesDialog
 };
 
 // What the player answered when asked whether to save changes that would otherwise be lost.
@@ -56,6 +58,14 @@ public:
     // Modal file-open dialog; filter in Qt's form, "Description (*.ext)".
     virtual FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder)
         = 0;
+
+    // Modal file-open dialog in which several files can be chosen at once.
+    virtual FileDialogAnswer openFilesDialog(const QString &filter, const QString &initialFolder)
+        = 0;
+
+    // Modal save dialog that proposes proposedPath (its folder and name); it asks itself before
+    // an existing file is replaced.
+    virtual FileDialogAnswer saveFileDialog(const QString &filter, const QString &proposedPath) = 0;
 
     // The folder the program's files lie in.
     virtual QString programFolder() = 0;

@@ -51,6 +51,11 @@ QByteArray writeScenario(const ScenarioData &scenario)
 
 } // namespace
 
+QString archivePath()
+{
+    return programFilePath(archiveFileName);
+}
+
 void GSub_ReadTaiki()
 {
     GVar_ProcName = "GSub_ReadTaiki";

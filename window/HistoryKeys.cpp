@@ -6,25 +6,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 
 #include <memory>
-
-void bindHistoryKeys(
-    QWidget &window, const std::function<void()> &undo, const std::function<void()> &redo)
-{
-    // Bound as they are: QKeySequence::Redo has no Ctrl+Y on X11.
-    const auto bind = [&window](QKeyCombination keys, const std::function<void()> &handler) {
-        auto *shortcut = new QShortcut(QKeySequence(keys), &window);
-        SlotGuard::connect(shortcut, &QShortcut::activated, &window, handler);
-    };
-    bind(Qt::ControlModifier | Qt::Key_Z, undo);
-    bind(Qt::ControlModifier | Qt::Key_Y, redo);
-    bind(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, redo);
-}
 
 void execNumberBoxMenu(QLineEdit &box, const QPoint &at, const std::function<void()> &undo,
     const std::function<void()> &redo)

@@ -10,6 +10,8 @@
 #include "scenario/Taiki.h"
 #include "scenario/UnexpectedError.h"
 
+#include <QTimer>
+
 #include <cstdlib>
 #include <exception>
 
@@ -24,7 +26,7 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<frmVELMO> Main()
+std::unique_ptr<frmVELMO> Main(const QStringList &files)
 {
     GVar_ProcName = "Main";
     try {
@@ -38,6 +40,12 @@ std::unique_ptr<frmVELMO> Main()
         window->Form_Load();
         window->show();
         SlotGuard::activate();
+        if (!files.isEmpty()) {
+            frmVELMO *shown = window.get();
+            QTimer::singleShot(0, shown, [shown, files] {
+                SlotGuard::run([shown, &files] { shown->commandLineFiles(files); });
+            });
+        }
         return window;
     } catch (const std::exception &error) {
         // Main's message names no procedure.

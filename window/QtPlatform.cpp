@@ -76,3 +76,25 @@ FileDialogAnswer QtPlatform::openFileDialog(const QString &filter, const QString
     answer.path = path;
     return answer;
 }
+
+FileDialogAnswer QtPlatform::openFilesDialog(const QString &filter, const QString &initialFolder)
+{
+    FileDialogAnswer answer;
+    answer.paths = QFileDialog::getOpenFileNames(
+        QApplication::activeWindow(), QString(), initialFolder, filter);
+    if (answer.paths.isEmpty())
+        return answer;
+    answer.outcome = FileDialogAnswer::Chosen;
+    answer.path = answer.paths.first();
+    return answer;
+}
+
+FileDialogAnswer QtPlatform::saveFileDialog(const QString &filter, const QString &proposedPath)
+{
+    FileDialogAnswer answer;
+    answer.path = QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), QString(), proposedPath, filter);
+    if (!answer.path.isEmpty())
+        answer.outcome = FileDialogAnswer::Chosen;
+    return answer;
+}

@@ -203,6 +203,13 @@ void RosterHandlers::btnImport_Click()
         = QStringLiteral("MIRTAL武将登場ファイル (*") + exchangeFileExtension + QStringLiteral(")");
     if (!GFnc_LoadCommonDialog(path, filter))
         return;
+    importExchangeFile(path);
+}
+
+void RosterHandlers::importExchangeFile(const QString &path)
+{
+    if (!hasSelectedOfficer())
+        return;
     if (!GSub_ImportDetail(path))
         return;
     ListUpdate renamed;

@@ -52,6 +52,9 @@ public:
     void btnDelete_Click();
     void btnImport_Click();
     void btnExport_Click();
+    // What 取込 does once its file is chosen: the exchange file at path read over the selected
+    // officer, as one step.
+    void importExchangeFile(const QString &path);
 
     // Undoes or redoes the last step of the roster's history and shows what it changed: its
     // scenario, its officer's line selected and the officer shown anew.

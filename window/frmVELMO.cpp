@@ -1,7 +1,10 @@
 #include "frmVELMO.h"
 
+#include "AboutBox.h"
 #include "ControlTable.h"
+#include "FileDrops.h"
 #include "HistoryKeys.h"
+#include "MenuBar.h"
 #include "NumberFields.h"
 #include "NumberKeyFilter.h"
 #include "OfficerListView.h"
@@ -21,20 +24,27 @@
 #include "scenario/ShowMessage.h"
 #include "scenario/Taiki.h"
 
+#include "roster/FileDialog.h"
+#include "scenario/FileAccess.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -265,6 +275,7 @@ frmVELMO::frmVELMO(QWidget *parent)
     applyTabOrder(tabChain());
     createRosterHandlers();
     createHistoryKeys();
+    createMenuBar();
 }
 
 frmVELMO::~frmVELMO()
@@ -303,7 +314,8 @@ void frmVELMO::setUpWindow()
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/korivan/korivan.png")));
     setFont(WindowFonts::windowFont());
-    setFixedSize(628, 568);
+    m_designArea = place(new QWidget(this), "frmVELMO", QRect(0, 0, 628, 568), windowCaption);
+    m_designArea->setFixedSize(m_designArea->size());
 }
 
 void frmVELMO::createControls()
@@ -319,28 +331,28 @@ void frmVELMO::createControls()
 
 void frmVELMO::createWindowControls()
 {
-    txtSearch = place(new QLineEdit(this), "txtSearch", twips(150, 150, 1515, 315),
+    txtSearch = place(new QLineEdit(m_designArea), "txtSearch", twips(150, 150, 1515, 315),
         QStringLiteral("検索する武将名"));
-    btnSearch = makeButton(this, "btnSearch", "検索", twips(1650, 150, 615, 315));
-    btnImport = makeButton(this, "btnImport", "取込", twips(2400, 150, 915, 315));
-    btnExport = makeButton(this, "btnExport", "出力", twips(3315, 150, 915, 315));
-    lblScenario = place(new QLabel(QStringLiteral("シナリオ"), this), "lblScenario",
+    btnSearch = makeButton(m_designArea, "btnSearch", "検索", twips(1650, 150, 615, 315));
+    btnImport = makeButton(m_designArea, "btnImport", "取込", twips(2400, 150, 915, 315));
+    btnExport = makeButton(m_designArea, "btnExport", "出力", twips(3315, 150, 915, 315));
+    lblScenario = place(new QLabel(QStringLiteral("シナリオ"), m_designArea), "lblScenario",
         twips(5925, 195, 615, labelHeight), QStringLiteral("シナリオ"));
     fitLabelHeight(lblScenario);
     cmbScenario = makeChoiceList(
-        this, "cmbScenario", twips(6540, 150, 2715, 300), QStringLiteral("シナリオ"));
-    lstName = place(new OfficerListWidget(this), "lstName", twips(150, 600, 2115, 7080),
+        m_designArea, "cmbScenario", twips(6540, 150, 2715, 300), QStringLiteral("シナリオ"));
+    lstName = place(new OfficerListWidget(m_designArea), "lstName", twips(150, 600, 2115, 7080),
         QStringLiteral("武将一覧"));
     lstName->setUniformItemSizes(true);
 
     const QString appCaption = QString::fromUtf8(appFrameCaption);
-    frmAppData = place(
-        new QGroupBox(appCaption, this), "frmAppData", twips(2400, 600, 6855, 765), appCaption);
+    frmAppData = place(new QGroupBox(appCaption, m_designArea), "frmAppData",
+        twips(2400, 600, 6855, 765), appCaption);
     createNumberBoxes(
         frmAppData, appNumberBoxes, appNumberBoxNames, lblAppData, txtAppData, updAppData);
     const QString prsCaption = QString::fromUtf8(prsFrameCaption);
-    frmPrsData = place(
-        new QGroupBox(prsCaption, this), "frmPrsData", twips(2400, 1500, 6855, 6195), prsCaption);
+    frmPrsData = place(new QGroupBox(prsCaption, m_designArea), "frmPrsData",
+        twips(2400, 1500, 6855, 6195), prsCaption);
     createNumberBoxes(
         frmPrsData, prsNumberBoxes, prsNumberBoxNames, lblPrsData, txtPrsData, updPrsData);
     createRankRows();
@@ -350,17 +362,17 @@ void frmVELMO::createWindowControls()
     createChoiceLists();
 
     btnMoveUp10 = makeButton(
-        this, "btnMoveUp10", "↑↑", twips(300, 7740, 615, 315), QStringLiteral("10人上へ"));
-    btnMoveUp
-        = makeButton(this, "btnMoveUp", "↑", twips(900, 7740, 315, 315), QStringLiteral("1人上へ"));
+        m_designArea, "btnMoveUp10", "↑↑", twips(300, 7740, 615, 315), QStringLiteral("10人上へ"));
+    btnMoveUp = makeButton(
+        m_designArea, "btnMoveUp", "↑", twips(900, 7740, 315, 315), QStringLiteral("1人上へ"));
     btnMoveDown = makeButton(
-        this, "btnMoveDown", "↓", twips(1200, 7740, 315, 315), QStringLiteral("1人下へ"));
-    btnMoveDown10 = makeButton(
-        this, "btnMoveDown10", "↓↓", twips(1500, 7740, 615, 315), QStringLiteral("10人下へ"));
-    btnRegist = makeButton(this, "btnRegist", "登録", twips(300, 8040, 915, 315));
-    btnDelete = makeButton(this, "btnDelete", "削除", twips(1200, 8040, 915, 315));
-    btnSave = makeButton(this, "btnSave", "保存", twips(6690, 8040, 1215, 315));
-    btnExit = makeButton(this, "btnExit", "終了", twips(8040, 8040, 1215, 315));
+        m_designArea, "btnMoveDown", "↓", twips(1200, 7740, 315, 315), QStringLiteral("1人下へ"));
+    btnMoveDown10 = makeButton(m_designArea, "btnMoveDown10", "↓↓", twips(1500, 7740, 615, 315),
+        QStringLiteral("10人下へ"));
+    btnRegist = makeButton(m_designArea, "btnRegist", "登録", twips(300, 8040, 915, 315));
+    btnDelete = makeButton(m_designArea, "btnDelete", "削除", twips(1200, 8040, 915, 315));
+    btnSave = makeButton(m_designArea, "btnSave", "保存", twips(6690, 8040, 1215, 315));
+    btnExit = makeButton(m_designArea, "btnExit", "終了", twips(8040, 8040, 1215, 315));
 }
 
 void frmVELMO::createNumberBoxes(QGroupBox *frame, std::span<const NumberBoxControl> rows,
@@ -507,13 +519,42 @@ void frmVELMO::connectNumberBox(
 
 void frmVELMO::createHistoryKeys()
 {
-    rosterHistory().setChangeHandler([this] { updateCaption(); });
+    rosterHistory().setChangeHandler([this] {
+        updateCaption();
+        if (m_menu)
+            m_menu->updateHistoryItems();
+    });
     // A run of typing in one box is one step only while the box keeps the focus.
     connect(qApp, &QApplication::focusChanged, this, [] { rosterHistory().endMerge(); });
-    bindHistoryKeys(
-        *this, [this] { m_roster->undo(); }, [this] { m_roster->redo(); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmVELMO::commitSession,
         Qt::DirectConnection);
+}
+
+void frmVELMO::createMenuBar()
+{
+    const MenuCommands commands {
+        // The buttons' own clicks, so that an item is exactly its button.
+        .save = [this] { btnSave->click(); },
+        .applyPatches = [this] { applyPatches({}); },
+        .revertPatches = [this] { revertPatches({}); },
+        .exportPatch = [this] { exportPatch(); },
+        .exit = [this] { btnExit->click(); },
+        .undo = [this] { m_roster->undo(); },
+        .redo = [this] { m_roster->redo(); },
+        .about = [] { showAbout(); },
+    };
+    m_menu = new MenuBar(*this, commands);
+    // The window is as large as the bar and the designed area under it, at any font's height of
+    // the bar.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setMenuBar(m_menu->bar());
+    layout->addWidget(m_designArea);
+    layout->activate();
+
+    new FileDrops(*this, [this](const DroppedFiles &files) { filesDropped(files); });
 }
 
 QList<QWidget *> frmVELMO::tabChain() const
@@ -677,6 +718,98 @@ void frmVELMO::btnExit_Click()
 {
     GVar_ProcName = "btnExit_Click";
     close();
+}
+
+namespace {
+
+const QString patchTitle = QStringLiteral("パッチ");
+
+// The patch files the player chooses, several at once; none when the dialog was cancelled.
+QStringList choosePatchFiles()
+{
+    const FileDialogAnswer answer = Platform::instance().openFilesDialog(
+        patchFileFilter(), Platform::instance().programFolder());
+    if (answer.outcome == FileDialogAnswer::Failed)
+        GFnc_ShowMessage(answer.errorDescription, vbExclamation, QStringLiteral("ファイル選択"));
+    return answer.outcome == FileDialogAnswer::Chosen ? answer.paths : QStringList();
+}
+
+void showPreviewToCome(const QStringList &files)
+{
+    QStringList names;
+    for (const QString &file : files)
+        names.append(QFileInfo(file).fileName());
+    GFnc_ShowMessage(QStringLiteral("パッチの内容を確かめる画面は次の段階で加わります。\r\n")
+            + names.join(QStringLiteral("、")),
+        vbInformation, patchTitle);
+}
+
+} // namespace
+
+void frmVELMO::applyPatches(const QStringList &files)
+{
+    GVar_ProcName = "applyPatches";
+    const QStringList chosen = files.isEmpty() ? choosePatchFiles() : files;
+    if (!chosen.isEmpty())
+        showPreviewToCome(chosen);
+}
+
+void frmVELMO::revertPatches(const QStringList &files)
+{
+    GVar_ProcName = "revertPatches";
+    const QStringList chosen = files.isEmpty() ? choosePatchFiles() : files;
+    if (!chosen.isEmpty())
+        showPreviewToCome(chosen);
+}
+
+void frmVELMO::exportPatch()
+{
+    GVar_ProcName = "exportPatch";
+    const FileDialogAnswer answer = Platform::instance().saveFileDialog(
+        patchFileFilter(), programFilePath(QStringLiteral("改造") + patchFileExtension));
+    if (answer.outcome == FileDialogAnswer::Failed)
+        GFnc_ShowMessage(answer.errorDescription, vbExclamation, QStringLiteral("ファイル選択"));
+    if (answer.outcome != FileDialogAnswer::Chosen)
+        return;
+    GFnc_ShowMessage(
+        QStringLiteral("パッチの書き出しは次の段階で加わります。"), vbInformation, patchTitle);
+}
+
+void frmVELMO::filesDropped(const DroppedFiles &files)
+{
+    GVar_ProcName = "filesDropped";
+    switch (files.kind) {
+    case DroppedFiles::None:
+        return;
+    case DroppedFiles::Patches:
+        applyPatches(files.paths);
+        return;
+    case DroppedFiles::ExchangeFile:
+        m_roster->importExchangeFile(files.paths.first());
+        return;
+    case DroppedFiles::ExchangeFiles:
+    case DroppedFiles::OtherFiles:
+    case DroppedFiles::NoPath:
+        break;
+    }
+    GFnc_ShowMessage(refusalText(files), vbExclamation, QStringLiteral("ファイルのドロップ"));
+}
+
+void frmVELMO::commandLineFiles(const QStringList &files)
+{
+    GVar_ProcName = "commandLineFiles";
+    const DroppedFiles given = filesOf(files);
+    if (given.kind == DroppedFiles::None)
+        return;
+    if (given.kind == DroppedFiles::Patches) {
+        applyPatches(given.paths);
+        return;
+    }
+    QStringList names;
+    for (const QString &file : files)
+        names.append(QDir::toNativeSeparators(file));
+    GFnc_ShowMessage(QStringLiteral("korivan に渡せるのはパッチ (.csv) だけです。"), vbExclamation,
+        windowCaption, names.join(QStringLiteral("\r\n")));
 }
 
 void frmVELMO::lstName_Click()

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+class MenuBar;
 class OfficerListView;
 class QAbstractButton;
 class QCheckBox;
@@ -24,6 +25,7 @@ class QPushButton;
 class QSessionManager;
 class RosterHandlers;
 class SpinButton;
+struct DroppedFiles;
 struct NumberBoxControl;
 struct NumberBoxNames;
 
@@ -92,6 +94,19 @@ public:
     // The handlers of the officer list and of the buttons that change the roster.
     RosterHandlers &roster() { return *m_roster; }
 
+    // The patches' entry points, whatever they come from: the menu's items, files dropped on the
+    // window, korivan's command line. Without files, the player chooses them in a dialog.
+    void applyPatches(const QStringList &files);
+    void revertPatches(const QStringList &files);
+    void exportPatch();
+
+    // Files dropped on the window: patches, or one exchange file read over the selected officer
+    // as 取込 reads it; any others are refused with a message and change nothing.
+    void filesDropped(const DroppedFiles &files);
+    // Files given on korivan's command line (patches dropped onto korivan.exe), once the archive
+    // is loaded and the window shown.
+    void commandLineFiles(const QStringList &files);
+
 protected:
     // Unsaved changes are asked about first: saved, dropped, or the window stays.
     void closeEvent(QCloseEvent *event) override;
@@ -101,7 +116,12 @@ private:
     // ("txtPrsData_3"); tests and benchmarks find the controls by those names. Where a control
     // stands and which field it edits is in ControlTable.h.
 
-    // Controls directly in the window.
+    // The area under the menu bar that the window was designed as: every control's place is
+    // within it.
+    QWidget *m_designArea = nullptr;
+    MenuBar *m_menu = nullptr;
+
+    // Controls directly in the designed area.
     QLineEdit *txtSearch = nullptr;
     QPushButton *btnSearch = nullptr;
     QPushButton *btnImport = nullptr;
@@ -151,6 +171,8 @@ private:
     void createKaikenBoxes();
     void createChoiceLists();
     void createRosterHandlers();
+    // The menu bar above the designed area; the window grows by its height.
+    void createMenuBar();
 
     void connectHandlers();
     // The keys of the roster's history, and the caption that shows whether it is saved.

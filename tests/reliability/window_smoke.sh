@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real editor in a real X server: copied beside a demo taiki.kvx into a fresh folder and
-# started there, its window must map with its caption at its fixed size, show something, and a
-# window manager's close must end the program with exit code 0.
+# started there, its window must map with its caption at its fixed size (the designed area and the
+# menu bar above it), show something, and a window manager's close must end the program with exit
+# code 0.
 # Usage: window_smoke.sh <korivan> <korivan-demo> <wm_close>. Exit 77 (skipped) when Xvfb cannot
 # start.
 set -euo pipefail
@@ -11,7 +12,8 @@ demo=$2
 wm_close=$3
 caption='KORIVAN 武将登場順エディタ'
 width=628
-height=568
+# The designed area's height; the menu bar adds its own, which follows the font.
+area_height=568
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -72,8 +74,10 @@ name=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) =
 geometry=$(xwininfo -id "$window")
 actual_width=$(sed -n 's/^ *Width: //p' <<<"$geometry")
 actual_height=$(sed -n 's/^ *Height: //p' <<<"$geometry")
-[ "$actual_width" = "$width" ] && [ "$actual_height" = "$height" ] ||
-    fail "the window is ${actual_width}x${actual_height}, not ${width}x${height}"
+[ "$actual_width" = "$width" ] && [ "$actual_height" -gt "$area_height" ] &&
+    [ "$actual_height" -le $((area_height + 40)) ] ||
+    fail "the window is ${actual_width}x${actual_height}, not ${width} wide and ${area_height} high with a menu bar"
+height=$actual_height
 
 # Fixed size: the window manager is told that the smallest and the largest size are the same.
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)

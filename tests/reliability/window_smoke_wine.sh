@@ -159,8 +159,9 @@ unsaved_change() {
     editor_pid=$!
     wait_for 60 find_window || fail "no window appeared for the unsaved-change checks"
     sleep 1
-    # 登録, under the officer list, registers an officer: a change the archive does not hold.
-    xdotool mousemove --window "$window" 50 546 click 1
+    # 登録, under the officer list, registers an officer: a change the archive does not hold. Its
+    # place is in the designed area, under the menu bar.
+    xdotool mousemove --window "$window" 50 $((546 + height - 568)) click 1
     wait_for 15 bash -c "[ \"\$(xprop -id $window _NET_WM_NAME)\" = '_NET_WM_NAME(UTF8_STRING) = \"$caption*\"' ]" ||
         fail "the caption is '$(caption_of "$window")' after a change, without its mark"
 }

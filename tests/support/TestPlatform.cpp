@@ -50,6 +50,16 @@ FileDialogAnswer TestPlatform::openFileDialog(const QString &filter, const QStri
     return fileDialogAnswers.dequeue();
 }
 
+FileDialogAnswer TestPlatform::openFilesDialog(const QString &filter, const QString &initialFolder)
+{
+    return openFileDialog(filter, initialFolder);
+}
+
+FileDialogAnswer TestPlatform::saveFileDialog(const QString &filter, const QString &proposedPath)
+{
+    return openFileDialog(filter, proposedPath);
+}
+
 QString TestPlatform::programFolder()
 {
     return m_folder.path();

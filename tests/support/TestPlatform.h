@@ -52,6 +52,10 @@ public:
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title, const QString &offered) override;
     FileDialogAnswer openFileDialog(const QString &filter, const QString &initialFolder) override;
+    // Both answered from fileDialogAnswers and recorded with the others, the save dialog's
+    // proposed path as its folder.
+    FileDialogAnswer openFilesDialog(const QString &filter, const QString &initialFolder) override;
+    FileDialogAnswer saveFileDialog(const QString &filter, const QString &proposedPath) override;
     QString programFolder() override;
     bool replaceFile(
         const QString &path, const QByteArray &bytes, QString &errorDescription) override;

@@ -23,7 +23,7 @@ RosterFixture::~RosterFixture()
     m_platform.reset();
 }
 
-frmVELMO &RosterFixture::start(const QList<Roster> &scenarios)
+frmVELMO &RosterFixture::start(const QList<Roster> &scenarios, const QStringList &files)
 {
     BlockList blocks;
     for (const Roster &officers : scenarios)
@@ -33,7 +33,7 @@ frmVELMO &RosterFixture::start(const QList<Roster> &scenarios)
     if (!archive)
         qFatal("the test archive cannot be encoded");
     m_platform->writeFile(QStringLiteral("taiki.kvx"), *archive);
-    m_window = Main();
+    m_window = Main(files);
     if (!m_window)
         qFatal("the program did not start");
     return *m_window;

@@ -20,8 +20,9 @@ public:
     RosterFixture();
     ~RosterFixture();
 
-    // Writes the archive of these scenarios as taiki.kvx and starts the program on it.
-    frmVELMO &start(const QList<Roster> &scenarios);
+    // Writes the archive of these scenarios as taiki.kvx and starts the program on it, with
+    // these files on its command line.
+    frmVELMO &start(const QList<Roster> &scenarios, const QStringList &files = {});
 
     // Saves, as the save button does, and decodes what was written.
     BlockList saveAndReadBack();

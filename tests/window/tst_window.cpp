@@ -161,13 +161,18 @@ void tst_window::windowLooksAsDesigned()
     QCOMPARE(QApplication::font(), applicationFont);
 
     QCOMPARE(window.windowTitle(), QStringLiteral("KORIVAN 武将登場順エディタ"));
-    QCOMPARE(window.size(), QSize(628, 568));
+    // The designed area under the menu bar, the window larger by the bar's height alone.
+    const QList<QMenuBar *> bars = window.findChildren<QMenuBar *>();
+    QCOMPARE(bars.size(), 1);
+    const QRect bar = bars.first()->geometry();
+    QVERIFY(bar.height() > 0);
+    QCOMPARE(bar, QRect(0, 0, 628, bar.height()));
+    QCOMPARE(window.size(), QSize(628, 568 + bar.height()));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(window.findChildren<QMenuBar *>().isEmpty());
     QVERIFY(window.findChildren<QToolBar *>().isEmpty());
     QVERIFY(!window.windowIcon().isNull());
     QCOMPARE(window.font().pointSize(), 9);
