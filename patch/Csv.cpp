@@ -136,10 +136,12 @@ quint64 separatorMarks(const char *block, qsizetype length)
 
 } // namespace
 
-std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes)
+std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes, const CsvLimits &limits)
 {
-    if (bytes.size() > maxCsvBytes)
-        return error(0, u"ファイルが大きすぎます（16 MB まで）。");
+    if (bytes.size() > limits.bytes)
+        return CsvError {0,
+            QStringLiteral("ファイルが大きすぎます（%1 MB まで）。")
+                .arg(limits.bytes / (1024 * 1024))};
     const QByteArrayView view(bytes);
     if (view.startsWith(utf8Bom)) {
         const QByteArrayView body = view.sliced(utf8Bom.size());
@@ -251,13 +253,14 @@ std::variant<QuotedCell, CsvError> readQuotedCell(
 
 } // namespace
 
-std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from)
+std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from, const CsvLimits &limits)
 {
+    const qsizetype maxCells = limits.cells;
     CsvTable table;
     const qsizetype size = text.size();
     // Every cell but the last ends in a byte of its own: room for all of them at once.
     table.m_cells
-        = std::make_unique_for_overwrite<CsvTable::Span[]>(std::min(size - from, maxCsvCells) + 1);
+        = std::make_unique_for_overwrite<CsvTable::Span[]>(std::min(size - from, maxCells) + 1);
     CsvTable::Span *const cells = table.m_cells.get();
     qsizetype cellCount = 0;
     qsizetype line = 1;
@@ -281,7 +284,7 @@ std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from)
                 continue;
             qsizetype end = at; // the separator after the cell, or the text's end
             if (data[at] != '"') {
-                if (cellCount >= maxCsvCells)
+                if (cellCount >= maxCells)
                     return error(line, u"セルが多すぎます。");
                 cells[cellCount++] = {qint32(cellStart), qint32(at - cellStart)};
             } else {
@@ -302,7 +305,7 @@ std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from)
                     span.length = qint32(cell.size());
                     unquoted += cell;
                 }
-                if (cellCount >= maxCsvCells)
+                if (cellCount >= maxCells)
                     return error(line, u"セルが多すぎます。");
                 cells[cellCount++] = span;
                 end = quoted.end;
@@ -324,7 +327,7 @@ std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from)
     }
     // The last record's last cell, when no line break ends it: the cell after a last comma, too.
     if (cellStart < size || (cellStart > from && data[cellStart - 1] == ',')) {
-        if (cellCount >= maxCsvCells)
+        if (cellCount >= maxCells)
             return error(line, u"セルが多すぎます。");
         cells[cellCount++] = {qint32(cellStart), qint32(size - cellStart)};
         table.m_rowStarts.push_back(cellCount);
@@ -338,13 +341,13 @@ std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from)
     return table;
 }
 
-std::variant<CsvTable, CsvError> readCsv(const QByteArray &bytes)
+std::variant<CsvTable, CsvError> readCsv(const QByteArray &bytes, const CsvLimits &limits)
 {
-    std::variant<CsvText, CsvError> text = decodeCsvText(bytes);
+    std::variant<CsvText, CsvError> text = decodeCsvText(bytes, limits);
     if (const CsvError *failure = std::get_if<CsvError>(&text))
         return *failure;
     CsvText &decoded = std::get<CsvText>(text);
-    return parseCsv(std::move(decoded.text), decoded.from);
+    return parseCsv(std::move(decoded.text), decoded.from, limits);
 }
 
 QByteArray writeCsv(const QList<CsvRow> &rows)

@@ -31,6 +31,13 @@ struct CsvError
 inline constexpr qsizetype maxCsvBytes = 16 * 1024 * 1024;
 inline constexpr qsizetype maxCsvCells = 1'000'000;
 
+// The bounds a reader holds a file to: a roster's above, or a patch's higher ones.
+struct CsvLimits
+{
+    qsizetype bytes = maxCsvBytes;
+    qsizetype cells = maxCsvCells;
+};
+
 // The records of a file, its text kept as UTF-8 (a file in code page 932 is converted once). A
 // whole roster has hundreds of thousands of cells, so a cell is a view into the text the table
 // holds rather than a string of its own, and most cells are compared as bytes with what export
@@ -58,7 +65,7 @@ public:
 
 private:
     // Half the size of two qsizetype: a roster's spans are read once each, and a file is at most
-    // maxCsvBytes long.
+    // CsvLimits::bytes long, far below 2 GB.
     struct Span
     {
         qint32 start;
@@ -99,7 +106,8 @@ public:
     }
 
 private:
-    friend std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from);
+    friend std::variant<CsvTable, CsvError> parseCsv(
+        QByteArray text, qsizetype from, const CsvLimits &limits);
 
     // The text read, followed by the cells whose quotes had to be undone.
     QByteArray m_text;
@@ -119,17 +127,19 @@ struct CsvText
 
 // The text of a file: a UTF-8 byte-order mark means UTF-8; without one, valid UTF-8 is UTF-8 and
 // anything else is code page 932, converted. Bytes that are neither are refused, never replaced.
-std::variant<CsvText, CsvError> decodeCsvText(const QByteArray &bytes);
+std::variant<CsvText, CsvError> decodeCsvText(
+    const QByteArray &bytes, const CsvLimits &limits = {});
 
 // The text of a cell's bytes. A byte-order mark at its start is a character, as anywhere else.
 QString csvCellText(QByteArrayView cell);
 
 // The records of well-formed UTF-8 text from byte `from` on. A line break that ends the text adds
 // no record; an empty line inside it is a record of one empty cell.
-std::variant<CsvTable, CsvError> parseCsv(QByteArray text, qsizetype from = 0);
+std::variant<CsvTable, CsvError> parseCsv(
+    QByteArray text, qsizetype from = 0, const CsvLimits &limits = {});
 
 // decodeCsvText, then parseCsv.
-std::variant<CsvTable, CsvError> readCsv(const QByteArray &bytes);
+std::variant<CsvTable, CsvError> readCsv(const QByteArray &bytes, const CsvLimits &limits = {});
 
 // UTF-8 with a byte-order mark, so that spreadsheets open it as Unicode; every record ends in
 // CR LF, and a cell is quoted where a comma, a quote or a line break would split it.

@@ -21,6 +21,7 @@ inline constexpr int patchFormatVersion = 2;
 // get room above that, a roster import keeps the lower limits of Csv.h.
 inline constexpr qsizetype maxPatchBytes = 64 * 1024 * 1024;
 inline constexpr qsizetype maxPatchCells = 12'000'000;
+inline constexpr CsvLimits patchCsvLimits {maxPatchBytes, maxPatchCells};
 
 // The version a header's caption names (KORIVAN パッチ 形式N, read after NFKC and trimming), or 0
 // for a caption that is no patch's.

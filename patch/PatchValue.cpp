@@ -1,0 +1,134 @@
+#include "PatchValue.h"
+
+#include "roster/NameText.h"
+#include "scenario/OfficerFields.h"
+
+using namespace RosterColumns;
+
+namespace PatchValue {
+
+namespace {
+
+const NameCodeMembers *namePart(const Column &column)
+{
+    if (column.kind == ColumnKind::Surname)
+        return &surnameCodes;
+    if (column.kind == ColumnKind::GivenName)
+        return &givenNameCodes;
+    return nullptr;
+}
+
+// A hidden byte's bits: x:HH, only bits that no column shows.
+std::optional<QString> parseHiddenByte(qint16 offset, const QString &text, Value &value)
+{
+    const QString plain = text.normalized(QString::NormalizationForm_KC).trimmed();
+    bool ok = plain.size() == hiddenPrefix.size() + 2
+        && plain.startsWith(hiddenPrefix, Qt::CaseInsensitive);
+    const int bits = ok ? QStringView(plain).sliced(hiddenPrefix.size()).toInt(&ok, 16) : 0;
+    if (!ok || bits < 0)
+        return QStringLiteral("「x:」と 16 進数 2 桁にしてください: 「%1」").arg(text);
+    if (bits & shownBits[std::size_t(offset)])
+        return QStringLiteral("ほかの列で表すビットが立っています: 「%1」").arg(text);
+    value.number = bits;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> parse(const PatchItem &item, const QString &text, Value &value)
+{
+    value = Value {};
+    if (text.isEmpty() || item.isMove())
+        return std::nullopt;
+    value.present = true;
+    if (item.hiddenByte >= 0)
+        return parseHiddenByte(item.hiddenByte, text, value);
+    const Column &column = columns().at(item.column);
+    // The import's own reading of a typed cell, from an officer that holds nothing: the one rule
+    // of what a cell may say.
+    static const OfficerDetail blank {};
+    OfficerDetail read = blank;
+    QList<TableFault> faults;
+    RowFaults rowFaults(0, faults);
+    readCell(column, guardedCell(text).toUtf8(), blank, read, rowFaults);
+    if (!faults.isEmpty())
+        return faults.front().reason;
+    if (const NameCodeMembers *part = namePart(column)) {
+        value.text = text;
+        value.codes = nameCodesIn(read.NameData, *part);
+        return std::nullopt;
+    }
+    value.number = fieldValue(column.field, recordsOf(read));
+    return std::nullopt;
+}
+
+bool holds(const PatchItem &item, const Value &value, const OfficerDetail &officer,
+    const RecordBytes &bytes)
+{
+    if (!value.present)
+        return false;
+    if (item.hiddenByte >= 0) {
+        const auto k = std::size_t(item.hiddenByte);
+        return (bytes[k] & ~shownBits[k]) == value.number;
+    }
+    const Column &column = columns().at(item.column);
+    if (const NameCodeMembers *part = namePart(column)) {
+        // Other codes may still read as the same text; the text is what the player sees.
+        return nameCodesIn(officer.NameData, *part) == value.codes
+            || nameText(officer.NameData, *part) == value.text;
+    }
+    return fieldValueIn(column.field, bytes) == value.number;
+}
+
+void store(const PatchItem &item, const Value &value, OfficerDetail &officer)
+{
+    if (!value.present)
+        return;
+    if (item.hiddenByte >= 0) {
+        RecordBytes bytes = bytesOf(officer);
+        const auto k = std::size_t(item.hiddenByte);
+        bytes[k] = quint8((bytes[k] & shownBits[k]) | quint8(value.number));
+        officer = officerOf(bytes);
+        return;
+    }
+    const Column &column = columns().at(item.column);
+    if (const NameCodeMembers *part = namePart(column)) {
+        storeNameCodes(officer.NameData, *part, value.codes);
+        return;
+    }
+    setFieldValue(column.field, recordsOf(officer), value.number);
+}
+
+QString textOf(const PatchItem &item, const OfficerDetail &officer)
+{
+    if (item.isMove())
+        return {};
+    if (item.hiddenByte >= 0) {
+        const auto k = std::size_t(item.hiddenByte);
+        return hiddenByteText(quint8(bytesOf(officer)[k] & ~shownBits[k]));
+    }
+    const Column &column = columns().at(item.column);
+    if (const NameCodeMembers *part = namePart(column))
+        return nameText(officer.NameData, *part);
+    return unguardedCell(officerCell(column, officer));
+}
+
+const QList<PatchItem> &wholeOfficerItems()
+{
+    static const QList<PatchItem> items = [] {
+        QList<PatchItem> all;
+        const QList<Column> &ours = columns();
+        for (qsizetype c = 0; c < ours.size(); ++c) {
+            const ColumnKind kind = ours.at(c).kind;
+            if (kind != ColumnKind::Scenario && kind != ColumnKind::Number
+                && kind != ColumnKind::Hidden)
+                all.append({qint16(c), -1});
+        }
+        for (const quint8 k : hiddenOffsets)
+            all.append({-1, qint16(k)});
+        return all;
+    }();
+    return items;
+}
+
+} // namespace PatchValue
