@@ -1,0 +1,20 @@
+#pragma once
+
+#include "roster/RosterHistory.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// Patches in the window, from files chosen, dropped or given on the command line: every file is
+// read first (one that is not a patch is refused with its reason, and no preview opens), then the
+// preview shows what they would do to the roster as it stands, and what the player applies there
+// is one step of the roster's history. Something left unapplied is said first, with the offer to
+// save those lines as a rejects file. Once the step is made, show has the officer list show it,
+// before the completion message.
+using ShowStep = std::function<void(const RosterHistory::Shown &)>;
+void applyPatchFiles(QWidget *parent, const QStringList &paths, const ShowStep &show);
+// The same for taking patches back, by the revert rules.
+void revertPatchFiles(QWidget *parent, const QStringList &paths, const ShowStep &show);
