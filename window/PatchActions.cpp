@@ -185,16 +185,19 @@ bool keepsScenarioSizes(const QList<RosterEdit> &edits, bool revert)
     return true;
 }
 
-void carryOut(const PatchPreviewModel &model, const QStringList &paths, const ShowStep &show)
+} // namespace
+
+std::optional<RosterHistory::Shown> applyPreviewed(
+    const PatchPreviewModel &model, const QStringList &paths)
 {
     const bool revert = model.options().revert;
     const QList<RosterEdit> &edits = model.result().edits;
     if (!keepsScenarioSizes(edits, revert))
-        return;
+        return std::nullopt;
     RosterHistory &history = rosterHistory();
     const RosterHistory::PatchRun run {
         paths, model.counts().changedOfficers, model.counts().changedCells, revert};
-    const std::optional<RosterHistory::Shown> shown = history.changeAsOneStep(run, [&] {
+    return history.changeAsOneStep(run, [&] {
         for (const RosterEdit &edit : edits) {
             const auto scenario = qint32(edit.scenario);
             const auto index = qint32(edit.index);
@@ -212,14 +215,24 @@ void carryOut(const PatchPreviewModel &model, const QStringList &paths, const Sh
             }
         }
     });
+}
+
+namespace {
+
+void carryOut(const PatchPreviewModel &model, const QStringList &paths, const ShowStep &show)
+{
+    const bool revert = model.options().revert;
+    const std::optional<RosterHistory::Shown> shown = applyPreviewed(model, paths);
     if (!shown) {
-        GFnc_ShowMessage(QStringLiteral("変更はありません。"), vbInformation, titleOf(revert));
+        if (!model.result().changes())
+            GFnc_ShowMessage(QStringLiteral("変更はありません。"), vbInformation, titleOf(revert));
         return;
     }
     show(*shown);
     const QString done = revert ? QStringLiteral("パッチを外しました（%1 人、%2 か所）。")
                                 : QStringLiteral("パッチを当てました（%1 人、%2 か所）。");
-    GFnc_ShowMessage(done.arg(QString::number(run.officers), QString::number(run.cells)),
+    GFnc_ShowMessage(done.arg(QString::number(model.counts().changedOfficers),
+                         QString::number(model.counts().changedCells)),
         vbInformation, QStringLiteral("完了"));
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -18,3 +19,10 @@ using ShowStep = std::function<void(const RosterHistory::Shown &)>;
 void applyPatchFiles(QWidget *parent, const QStringList &paths, const ShowStep &show);
 // The same for taking patches back, by the revert rules.
 void revertPatchFiles(QWidget *parent, const QStringList &paths, const ShowStep &show);
+
+class PatchPreviewModel;
+// What 適用 comes to once the player has settled the preview: the model's edits as one step of the
+// history, named after the files at paths. Nothing when they change nothing, or would leave a
+// scenario with no officer or more than it can hold (which is said).
+std::optional<RosterHistory::Shown> applyPreviewed(
+    const PatchPreviewModel &model, const QStringList &paths);
