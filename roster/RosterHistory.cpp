@@ -301,8 +301,8 @@ RosterHistory::Shown RosterHistory::replayGroup(GroupStep &step, bool forward)
         for (Change &change : step.changes)
             replay(change);
     } else {
-        for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
-            replay(*change);
+        for (qsizetype at = step.changes.size(); at-- > 0;)
+            replay(step.changes[at]);
     }
     return firstChanged(step.changes, forward);
 }

@@ -89,9 +89,10 @@ QString writePatchFile(TestPlatform &platform, const QString &name, const QList<
 class PreviewDriver : public QObject
 {
 public:
-    explicit PreviewDriver(QList<Preview> actions)
-        : m_actions(std::move(actions))
+    explicit PreviewDriver(const QList<Preview> &actions)
     {
+        for (const Preview &action : actions)
+            m_actions.enqueue(action);
         qApp->installEventFilter(this);
     }
     ~PreviewDriver() override { qApp->removeEventFilter(this); }
