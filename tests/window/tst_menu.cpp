@@ -401,7 +401,9 @@ void MenuTest::patchItemsOpenTheirDialogs()
     // The export proposes a name in the program's folder.
     platform.fileDialogFolders.clear();
     action(window, "actionExportPatch")->trigger();
-    QCOMPARE(platform.fileDialogFolders, QList<QString> {platform.path(u"改造.csv"_qs)});
+    QCOMPARE(platform.fileDialogFolders.size(), 1);
+    QCOMPARE(QDir::fromNativeSeparators(platform.fileDialogFolders.first()),
+        platform.path(u"改造.csv"_qs));
     QCOMPARE(rosterHistory().stepCount(), 0);
 }
 
