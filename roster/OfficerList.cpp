@@ -80,6 +80,8 @@ ListUpdate stepLines(const RosterHistory::Shown &shown)
         if (shown.first == count)
             update.lines.append({ListUpdate::Line::Remove, shown.first, {}});
         break;
+    case RosterHistory::Shown::Several:
+        break;
     }
     if (update.lines.isEmpty() && shown.change != RosterHistory::Shown::Records
         && shown.change != RosterHistory::Shown::Places) {

@@ -126,6 +126,15 @@ void RosterHistory::removeOfficer(qint32 scenario, qint32 index)
 
 void RosterHistory::push(Step step)
 {
+    if (m_group) {
+        if (auto *records = std::get_if<OfficerStep>(&step))
+            m_group->append(*records);
+        else if (auto *presence = std::get_if<PresenceStep>(&step))
+            m_group->append(*presence);
+        else
+            throw RuntimeError::subscriptOutOfRange();
+        return;
+    }
     if (m_saved > m_done)
         m_saved = -1;
     m_steps.resize(m_done);
@@ -158,6 +167,29 @@ void RosterHistory::dropOpenRun()
     m_steps.removeLast();
     --m_done;
     m_mergeOpen = false;
+}
+
+std::optional<RosterHistory::Shown> RosterHistory::changeAsOneStep(
+    const PatchRun &run, const std::function<void()> &changes)
+{
+    if (m_group)
+        throw RuntimeError::subscriptOutOfRange();
+    GroupStep group {run, {}};
+    m_group = &group.changes;
+    try {
+        changes();
+    } catch (...) {
+        m_group = nullptr;
+        replayGroup(group, false);
+        throw;
+    }
+    m_group = nullptr;
+    if (group.changes.isEmpty())
+        return std::nullopt;
+    const Shown shown = firstChanged(group.changes, true);
+    push(std::move(group));
+    notify();
+    return shown;
 }
 
 std::optional<RosterHistory::Shown> RosterHistory::undo()
@@ -210,6 +242,9 @@ QString RosterHistory::nameOf(const Step &step, bool done) const
             return renameStepName(stepOfficerName(before), stepOfficerName(after));
         case OfficerChange::ExchangeFile:
             return exchangeFileStepName(stepOfficerName(before));
+        case OfficerChange::Patched:
+            // Only ever a part of a patch's step, which is named as a whole.
+            return stepOfficerName(after);
         }
     }
     if (const auto *move = std::get_if<MoveStep>(&step)) {
@@ -217,6 +252,9 @@ QString RosterHistory::nameOf(const Step &step, bool done) const
         return moveStepName(
             nameAt(move->scenario, at), qAbs(move->to - move->from), move->to < move->from);
     }
+    if (const auto *group = std::get_if<GroupStep>(&step))
+        return patchStepName(
+            group->run.files, group->run.officers, group->run.cells, group->run.revert);
     const auto &presence = std::get<PresenceStep>(step);
     // An officer out of the roster is held by the step.
     const bool present = presence.inserted == done;
@@ -234,8 +272,10 @@ RosterHistory::Shown RosterHistory::apply(Step &step, bool forward)
                 return exchangeOfficer(kind);
             else if constexpr (std::is_same_v<Kind, MoveStep>)
                 return moveBack(kind, forward);
-            else
+            else if constexpr (std::is_same_v<Kind, PresenceStep>)
                 return togglePresence(kind, forward);
+            else
+                return replayGroup(kind, forward);
         },
         step);
 }
@@ -275,6 +315,53 @@ RosterHistory::Shown RosterHistory::togglePresence(PresenceStep &step, bool forw
     return {step.scenario, Shown::Removed, step.index, step.index, select};
 }
 
+RosterHistory::Shown RosterHistory::replayGroup(GroupStep &step, bool forward)
+{
+    // Each change is told of as it is made, as when the step was first made: a patch's step
+    // may span scenarios, which no one Shown names.
+    const auto replay = [this, forward](Change &change) {
+        if (auto *records = std::get_if<OfficerStep>(&change))
+            stepped(exchangeOfficer(*records));
+        else
+            stepped(togglePresence(std::get<PresenceStep>(change), forward));
+    };
+    if (forward) {
+        for (Change &change : step.changes)
+            replay(change);
+    } else {
+        for (qsizetype at = step.changes.size(); at-- > 0;)
+            replay(step.changes[at]);
+    }
+    return firstChanged(step.changes, forward);
+}
+
+// Taken back, the first change was the last one undone, so its place is where it stands now.
+// Made again, the changes after it may have put officers in or taken them out before it.
+RosterHistory::Shown RosterHistory::firstChanged(const QList<Change> &changes, bool forward) const
+{
+    const auto placeOf = [](const Change &change) {
+        if (const auto *records = std::get_if<OfficerStep>(&change))
+            return std::pair {records->scenario, records->officer};
+        const auto &presence = std::get<PresenceStep>(change);
+        return std::pair {presence.scenario, presence.index};
+    };
+    const auto [scenario, first] = placeOf(changes.first());
+    qint32 at = first;
+    if (forward) {
+        for (qsizetype i = 1; i < changes.size(); ++i) {
+            const auto *presence = std::get_if<PresenceStep>(&changes.at(i));
+            if (!presence || presence->scenario != scenario)
+                continue;
+            if (presence->inserted && presence->index <= at)
+                ++at;
+            else if (!presence->inserted && presence->index < at)
+                --at;
+        }
+    }
+    const qint32 select = qMin(at, lastIndex(m_scenarios.at(scenario)));
+    return {scenario, Shown::Several, select, select, select};
+}
+
 void RosterHistory::markSaved()
 {
     m_mergeOpen = false;
@@ -299,7 +386,12 @@ void RosterHistory::clear()
 
 qsizetype RosterHistory::memoryUsed() const
 {
-    return m_steps.capacity() * qsizetype(sizeof(Step));
+    qsizetype used = m_steps.capacity() * qsizetype(sizeof(Step));
+    for (const Step &step : m_steps) {
+        if (const auto *group = std::get_if<GroupStep>(&step))
+            used += group->changes.capacity() * qsizetype(sizeof(Change));
+    }
+    return used;
 }
 
 void RosterHistory::stepped(const Shown &shown)
@@ -310,7 +402,8 @@ void RosterHistory::stepped(const Shown &shown)
 
 void RosterHistory::notify()
 {
-    if (m_changed)
+    // A step of several changes is told of once, when it is whole.
+    if (m_changed && !m_group)
         m_changed();
 }
 

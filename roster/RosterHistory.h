@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -36,6 +37,7 @@ public:
             Places, // the officers from first to last, one of them carried past the others
             Inserted, // an officer added at first
             Removed, // the officer at first taken away
+            Several, // officers changed, came and went: the list anew, first among them selected
         };
         qint32 scenario = 0;
         Change change = Records;
@@ -48,7 +50,8 @@ public:
     // one it changed), a rename, or an exchange file read over the officer.
     struct OfficerChange
     {
-        enum Kind : quint8 { Field, Rename, ExchangeFile };
+        // Patched: one officer's records as a patch set them, only ever a part of a patch's step.
+        enum Kind : quint8 { Field, Rename, ExchangeFile, Patched };
         Kind kind = Field;
         const OfficerField *field = nullptr; // for Field
 
@@ -82,6 +85,23 @@ public:
     // step. Nothing happens unless that run is open: a box that now shows another officer never
     // takes back the run it made on the one it showed before.
     void revertRun(qint32 scenario, qint32 officer, MergeKey merge);
+
+    // What a step of several changes is named after: the patches it applied or took back and
+    // the officers and cells it changed (patchStepName in StepNames.h).
+    struct PatchRun
+    {
+        QStringList files;
+        qsizetype officers = 0;
+        qsizetype cells = 0;
+        bool revert = false;
+    };
+
+    // Carries out changes, which call replaceOfficer (as Patched), insertOfficer and
+    // removeOfficer, as ONE step: one undo takes all of them back, last first, and one redo
+    // makes them again. Answers what the list must show (the first officer changed), or nothing
+    // when the changes changed nothing, which is no step. Should changes throw, what they made
+    // is taken back before the exception goes on: the roster is never left half-changed.
+    std::optional<Shown> changeAsOneStep(const PatchRun &run, const std::function<void()> &changes);
 
     bool canUndo() const { return m_done > 0; }
     bool canRedo() const { return m_done < m_steps.size(); }
@@ -143,7 +163,15 @@ private:
         qint32 selectedBefore;
         OfficerDetail officer;
     };
-    using Step = std::variant<OfficerStep, MoveStep, PresenceStep>;
+    // A part of a step of several changes.
+    using Change = std::variant<OfficerStep, PresenceStep>;
+    // Several changes as one step, in the order they were made.
+    struct GroupStep
+    {
+        PatchRun run;
+        QList<Change> changes;
+    };
+    using Step = std::variant<OfficerStep, MoveStep, PresenceStep, GroupStep>;
 
     // Records a new step once it has been carried out: whatever could have been redone is gone.
     void push(Step step);
@@ -152,6 +180,9 @@ private:
     Shown exchangeOfficer(OfficerStep &step);
     Shown moveBack(const MoveStep &step, bool forward);
     Shown togglePresence(PresenceStep &step, bool forward);
+    Shown replayGroup(GroupStep &step, bool forward);
+    // What the list shows of a step of several changes, once made (forward) or taken back.
+    Shown firstChanged(const QList<Change> &changes, bool forward) const;
     void notify();
     // Forgets the open run's step, which leaves the roster as it was before the run.
     void dropOpenRun();
@@ -170,6 +201,8 @@ private:
     qsizetype m_saved = 0;
     // Whether the last step is a run of merged writes still open.
     bool m_mergeOpen = false;
+    // While changeAsOneStep runs: where the changes it makes are gathered instead of being steps.
+    QList<Change> *m_group = nullptr;
     std::function<void()> m_changed;
     std::function<void(const Shown &)> m_stepped;
 };

@@ -50,3 +50,14 @@ QString patchStepName(const QString &fileName, qsizetype officers, qsizetype cel
     return QStringLiteral("パッチ %1（%2 人、%3 か所）")
         .arg(QFileInfo(fileName).fileName(), QString::number(officers), QString::number(cells));
 }
+
+QString patchStepName(const QStringList &files, qsizetype officers, qsizetype cells, bool revert)
+{
+    QString named = files.isEmpty() ? QString() : QFileInfo(files.first()).fileName();
+    if (files.size() > 1)
+        named = QStringLiteral("%1 ほか %2 件").arg(named, QString::number(files.size() - 1));
+    if (!revert)
+        return patchStepName(named, officers, cells);
+    return QStringLiteral("パッチ %1 を外す（%2 人、%3 か所）")
+        .arg(named, QString::number(officers), QString::number(cells));
+}

@@ -3,6 +3,7 @@
 #include "scenario/Records.h"
 
 #include <QString>
+#include <QStringList>
 
 struct OfficerField;
 
@@ -22,3 +23,6 @@ QString registerStepName(const QString &officer);
 QString deleteStepName(const QString &officer);
 // Patches applied as one step: 「パッチ mod.csv（12 人、31 か所）」, the file by its name alone.
 QString patchStepName(const QString &fileName, qsizetype officers, qsizetype cells);
+// Several patches at once (「パッチ a.csv ほか 2 件（…）」), or taken back
+// (「パッチ mod.csv を外す（12 人、31 か所）」).
+QString patchStepName(const QStringList &files, qsizetype officers, qsizetype cells, bool revert);

@@ -60,6 +60,8 @@ public:
     // scenario, its officer's line selected and the officer shown anew.
     void undo();
     void redo();
+    // Shows what a step of the history changed, as an undo or a redo shows it.
+    void showStep(const std::optional<RosterHistory::Shown> &shown);
 
 protected:
     // Hands the keys typed in the search box to txtSearch_KeyPress.
@@ -73,7 +75,6 @@ private:
     bool hasSelectedOfficer() const;
     bool canMoveUp() const;
     bool canMoveDown() const;
-    void showStep(const std::optional<RosterHistory::Shown> &shown);
 
     RosterControls m_controls;
     OfficerListView &m_list;

@@ -12,6 +12,7 @@
 #include "NumberKeyFilter.h"
 #include "OfficerListView.h"
 #include "OfficerListWidget.h"
+#include "PatchActions.h"
 #include "PatchExport.h"
 #include "RosterHandlers.h"
 #include "SlotGuard.h"
@@ -762,32 +763,22 @@ QStringList choosePatchFiles()
     return answer.outcome == FileDialogAnswer::Chosen ? answer.paths : QStringList();
 }
 
-void showPreviewToCome(const QStringList &files)
-{
-    QStringList names;
-    for (const QString &file : files)
-        names.append(QFileInfo(file).fileName());
-    GFnc_ShowMessage(QStringLiteral("パッチの内容を確かめる画面は次の段階で加わります。\r\n")
-            + names.join(QStringLiteral("、")),
-        vbInformation, patchTitle);
-}
-
 } // namespace
 
 void frmVELMO::applyPatches(const QStringList &files)
 {
     GVar_ProcName = "applyPatches";
     const QStringList chosen = files.isEmpty() ? choosePatchFiles() : files;
-    if (!chosen.isEmpty())
-        showPreviewToCome(chosen);
+    applyPatchFiles(
+        this, chosen, [this](const RosterHistory::Shown &shown) { m_roster->showStep(shown); });
 }
 
 void frmVELMO::revertPatches(const QStringList &files)
 {
     GVar_ProcName = "revertPatches";
     const QStringList chosen = files.isEmpty() ? choosePatchFiles() : files;
-    if (!chosen.isEmpty())
-        showPreviewToCome(chosen);
+    revertPatchFiles(
+        this, chosen, [this](const RosterHistory::Shown &shown) { m_roster->showStep(shown); });
 }
 
 void frmVELMO::exportPatch()

@@ -11,8 +11,13 @@
 
 #include "codec/clsLS11.h"
 #include "demo/DemoArchive.h"
+#include "patch/PatchDiff.h"
+#include "roster/RosterHistory.h"
 #include "roster/SearchText.h"
 #include "scenario/Globals.h"
+#include "scenario/OfficerFields.h"
+#include "window/PatchActions.h"
+#include "window/PatchPreview.h"
 #include "window/RosterHandlers.h"
 #include "window/frmVELMO.h"
 
@@ -31,6 +36,9 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <tuple>
+#include <variant>
 
 namespace {
 
@@ -318,6 +326,145 @@ void printRow(const Action &action, const Results &results)
     std::fflush(stdout);
 }
 
+// Patches on the 999 officers' first scenario: cells of the first officers' fields, or every
+// field and name of every officer of every scenario.
+constexpr int fieldsPerOfficer = 10;
+
+QList<ScenarioData> changedRoster(int officers, bool everyCell)
+{
+    QList<ScenarioData> after = GVar_Scenario;
+    const qsizetype first
+        = std::find(rosterSizes.begin(), rosterSizes.end(), mostOfficers) - rosterSizes.begin();
+    for (qsizetype scenario = 0; scenario < after.size(); ++scenario) {
+        if (!everyCell && scenario != 2 * first)
+            continue;
+        ScenarioData &data = after[scenario];
+        const qsizetype count = everyCell ? data.NameData.size() : officers;
+        for (qsizetype i = 0; i < count; ++i) {
+            OfficerRecords records {data.AppData[i], data.PrsData[i], data.NameData[i]};
+            int changed = 0;
+            for (const OfficerFieldGroup &group : officerFieldGroups) {
+                for (const OfficerField &field : group.fields) {
+                    if (!everyCell && changed == fieldsPerOfficer)
+                        break;
+                    const qint32 span = field.upper - field.lower + 1;
+                    const qint32 now = fieldValue(field, records);
+                    setFieldValue(field, records, field.lower + (now - field.lower + 1) % span);
+                    ++changed;
+                }
+            }
+            if (everyCell)
+                data.NameData[i].Kaobangou ^= 1;
+        }
+    }
+    return after;
+}
+
+Patch patchOf(const QList<ScenarioData> &after)
+{
+    auto made = diffPatch(GVar_Scenario, after);
+    if (!std::holds_alternative<Patch>(made))
+        qFatal("no patch: %s", qPrintable(std::get<QString>(made)));
+    Patch patch = std::get<Patch>(std::move(made));
+    patch.fileName = QStringLiteral("mod.csv");
+    return patch;
+}
+
+const QStringList patchFiles {QStringLiteral("mod.csv")};
+
+struct PatchTimes
+{
+    Samples opening;
+    Samples applying;
+    Samples undoing;
+    Samples redoing;
+};
+
+PatchTimes timePatch(EditorSession &session, const Patch &patch, const Options &options)
+{
+    PatchTimes times;
+    const QList<Patch> patches {patch};
+    const auto apply = [&session](const PatchPreviewModel &model) {
+        session.window().roster().showStep(applyPreviewed(model, patchFiles));
+    };
+    for (int run = 0; run < options.warmUp + options.samples; ++run) {
+        const bool counted = run >= options.warmUp;
+        std::unique_ptr<PatchPreviewDialog> preview;
+        const qint64 opened = session.timed([&] {
+            preview = std::make_unique<PatchPreviewDialog>(
+                rosterHistory().scenarios(), patches, PatchRunOptions {}, &session.window());
+            preview->show();
+        });
+        expect(preview->model().counts().changedCells == patch.cellCount(), "a preview",
+            "not every cell would apply");
+        preview->hide();
+        session.settle();
+        const qint64 applied = session.timed([&] { apply(preview->model()); });
+        expect(rosterHistory().undoName().startsWith(QStringLiteral("パッチ mod.csv")),
+            "applying a patch", "no step of the patch");
+        const qint64 undone = session.timed([&] { session.window().roster().undo(); });
+        expect(!rosterHistory().canUndo(), "undoing a patch", "the patch is not undone");
+        const qint64 redone = session.timed([&] { session.window().roster().redo(); });
+        session.window().roster().undo();
+        session.settle();
+        session.expectNoMessage("a patch");
+        if (counted) {
+            times.opening.add(opened);
+            times.applying.add(applied);
+            times.undoing.add(undone);
+            times.redoing.add(redone);
+        }
+    }
+    return times;
+}
+
+// The preview and a patch's step: a 6,000-cell patch opened beside a 30-cell one, applied, undone
+// and redone beside choosing a scenario of 999, and the patch of every cell for scale.
+void timePatches(EditorSession &session, const Options &options)
+{
+    showRosterOf(session, mostOfficers);
+    Samples switching;
+    for (int run = 0; run < options.warmUp + options.samples; ++run) {
+        const qint64 took = session.timed([&] {
+            QComboBox *box = cmbScenario(session);
+            box->setCurrentIndex(box->currentIndex() ^ 1);
+        });
+        if (run >= options.warmUp)
+            switching.add(took);
+    }
+    showRosterOf(session, mostOfficers);
+    const Patch small = patchOf(changedRoster(3, false));
+    const Patch large = patchOf(changedRoster(600, false));
+    const Patch every = patchOf(changedRoster(0, true));
+    const PatchTimes smallTimes = timePatch(session, small, options);
+    const PatchTimes largeTimes = timePatch(session, large, options);
+    const PatchTimes everyTimes = timePatch(session, every, options);
+    const double switchMs = switching.medianMs();
+
+    std::printf("\nPatches, median of %d runs in ms; choosing a scenario of %d: %.3f ms.\n",
+        options.samples, mostOfficers, switchMs);
+    std::printf("%-34s %8s %8s %8s %8s\n", "patch", "cells", "preview", "apply", "undo / redo");
+    for (const auto &[name, patch, times] : {std::tuple {"30 cells", &small, &smallTimes},
+             std::tuple {"6,000 cells", &large, &largeTimes},
+             std::tuple {"every cell", &every, &everyTimes}}) {
+        std::printf("%-34s %8lld %8.3f %8.3f %8.3f / %.3f\n", name, qlonglong(patch->cellCount()),
+            times->opening.medianMs(), times->applying.medianMs(), times->undoing.medianMs(),
+            times->redoing.medianMs());
+    }
+    const auto verdict = [](double ratio) { return ratio <= targetRatio ? "met" : "MISSED"; };
+    const double opening = ratioOf(largeTimes.opening.medianMs(), smallTimes.opening.medianMs());
+    std::printf("%-34s %.2fx the 30-cell one (target <= %.0fx: %s)\n",
+        "opening the 6,000-cell preview", opening, targetRatio, verdict(opening));
+    for (const auto &[name, samples] : {std::pair {"applying it", &largeTimes.applying},
+             std::pair {"undoing it", &largeTimes.undoing},
+             std::pair {"redoing it", &largeTimes.redoing}}) {
+        const double ratio = ratioOf(samples->medianMs(), switchMs);
+        std::printf("%-34s %.2fx choosing a scenario of %d (target <= %.0fx: %s)\n", name, ratio,
+            mostOfficers, targetRatio, verdict(ratio));
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -358,6 +505,8 @@ int main(int argc, char *argv[])
                 mostOfficers, targetRatio, ratio <= targetRatio ? "met" : "MISSED");
         }
     }
+    if (QLatin1String("patches").contains(options.only))
+        timePatches(session, options);
     std::printf("\nMachine: %s, %s, %d threads; Qt %s\n", qPrintable(QSysInfo::prettyProductName()),
         qPrintable(QSysInfo::currentCpuArchitecture()), QThread::idealThreadCount(), qVersion());
     return 0;

@@ -1,5 +1,6 @@
 #include "RosterData.h"
 
+#include "platform/RuntimeError.h"
 #include "roster/NameText.h"
 #include "roster/OfficerList.h"
 #include "roster/RegisterDelete.h"
@@ -31,6 +32,9 @@ private slots:
     void aNewStepDropsWhatCouldBeRedone();
     void memoryPerStep();
     void randomSequencesReplay();
+    void severalChangesAreOneStep_data();
+    void severalChangesAreOneStep();
+    void severalChangesThatChangeNothingOrFail();
 };
 
 namespace {
@@ -486,6 +490,156 @@ void HistoryTest::randomSequencesReplay()
                 QFAIL(qPrintable(QStringLiteral("seed %1, action %2").arg(seed).arg(action)));
         }
     }
+}
+
+namespace {
+
+Change replaced(qint32 scenario, qint32 officer, int seed)
+{
+    return [=](RosterHistory &history) {
+        history.replaceOfficer(scenario, officer,
+            RosterData::officer(seed, QStringLiteral("改"), RosterData::wideNumber(seed)),
+            {RosterHistory::OfficerChange::Patched});
+    };
+}
+
+} // namespace
+
+void HistoryTest::severalChangesAreOneStep_data()
+{
+    QTest::addColumn<QList<Change>>("changes");
+    QTest::addColumn<bool>("revert");
+    QTest::addColumn<QStringList>("files");
+    // The scenario and line a redo shows (the first officer changed, where it ends up) and the
+    // line an undo shows.
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<int>("redoSelects");
+    QTest::addColumn<int>("undoSelects");
+    QTest::addColumn<QString>("name");
+
+    const QStringList mod {QStringLiteral("C:/mods/mod.csv")};
+    const auto insert = [](qint32 scenario, qint32 at) {
+        return Change(
+            [=](RosterHistory &history) { history.insertOfficer(scenario, at, newOfficer(), 0); });
+    };
+    const auto remove = [](qint32 scenario, qint32 at) {
+        return Change([=](RosterHistory &history) { history.removeOfficer(scenario, at); });
+    };
+    QTest::newRow("records of one scenario")
+        << QList<Change> {replaced(1, 3, 90), replaced(1, 7, 91)} << false << mod << 1 << 3 << 3
+        << u"パッチ mod.csv（2 人、2 か所）"_qs;
+    QTest::newRow("an officer put in before the first changed")
+        << QList<Change> {replaced(1, 5, 90), insert(1, 2), insert(1, 12)} << false << mod << 1 << 6
+        << 5 << u"パッチ mod.csv（2 人、2 か所）"_qs;
+    QTest::newRow("an officer taken out before the first changed")
+        << QList<Change> {replaced(1, 5, 90), remove(1, 0), remove(1, 9)} << false << mod << 1 << 4
+        << 5 << u"パッチ mod.csv（2 人、2 か所）"_qs;
+    QTest::newRow("the last officer taken out")
+        << QList<Change> {remove(1, 11)} << false << mod << 1 << 10 << 11
+        << u"パッチ mod.csv（2 人、2 か所）"_qs;
+    QTest::newRow("across scenarios, the first in another")
+        << QList<Change> {replaced(2, 1, 90), replaced(0, 0, 91), insert(1, 0)} << false << mod << 2
+        << 1 << 1 << u"パッチ mod.csv（2 人、2 か所）"_qs;
+    QTest::newRow("several patches taken back")
+        << QList<Change> {replaced(1, 0, 90)} << true
+        << QStringList {QStringLiteral("a.csv"), QStringLiteral("sub/b.csv")} << 1 << 0 << 0
+        << u"パッチ a.csv ほか 1 件 を外す（2 人、2 か所）"_qs;
+}
+
+void HistoryTest::severalChangesAreOneStep()
+{
+    QFETCH(QList<Change>, changes);
+    QFETCH(bool, revert);
+    QFETCH(QStringList, files);
+    QFETCH(int, scenario);
+    QFETCH(int, redoSelects);
+    QFETCH(int, undoSelects);
+    QFETCH(QString, name);
+
+    const ScenarioFixture fixture(
+        {RosterData::roster(3), RosterData::roster(12, 20), RosterData::roster(2, 40)}, 1);
+    RosterHistory history(writableScenarios());
+    int notified = 0;
+    history.setChangeHandler([&notified] { ++notified; });
+    const QList<QByteArray> before = blocks(GVar_Scenario);
+    const QStringList linesBefore = linesOf(GVar_Scenario.at(scenario));
+    const qsizetype emptyMemory = history.memoryUsed();
+
+    const std::optional<RosterHistory::Shown> made
+        = history.changeAsOneStep({files, 2, 2, revert}, [&changes, &history] {
+              for (const Change &change : changes)
+                  change(history);
+          });
+    QVERIFY(made);
+    QCOMPARE(notified, 1);
+    QCOMPARE(history.stepCount(), 1);
+    QVERIFY(history.isModified());
+    QVERIFY(history.memoryUsed() > emptyMemory + qsizetype(sizeof(OfficerDetail)) / 2);
+    const QList<QByteArray> after = blocks(GVar_Scenario);
+    const QStringList linesAfter = linesOf(GVar_Scenario.at(scenario));
+    QVERIFY(after != before);
+    QCOMPARE(made->scenario, scenario);
+    QCOMPARE(made->select, redoSelects);
+
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(history.undoName(), name);
+        const std::optional<RosterHistory::Shown> undone = history.undo();
+        QVERIFY(undone);
+        QCOMPARE(blocks(GVar_Scenario), before);
+        QVERIFY(!history.isModified());
+        QCOMPARE(undone->scenario, scenario);
+        QCOMPARE(undone->select, undoSelects);
+        QCOMPARE(ScenarioFixture::applied(linesAfter, stepLines(*undone)), linesBefore);
+        QCOMPARE(history.redoName(), name);
+
+        const std::optional<RosterHistory::Shown> redone = history.redo();
+        QVERIFY(redone);
+        QCOMPARE(blocks(GVar_Scenario), after);
+        QCOMPARE(redone->select, redoSelects);
+        QCOMPARE(ScenarioFixture::applied(linesBefore, stepLines(*redone)), linesAfter);
+    }
+}
+
+void HistoryTest::severalChangesThatChangeNothingOrFail()
+{
+    const ScenarioFixture fixture({RosterData::roster(4)});
+    RosterHistory history(writableScenarios());
+    int notified = 0;
+    history.setChangeHandler([&notified] { ++notified; });
+    setField(0, 1, prsNumberFields[0], 50)(history);
+    QVERIFY(history.undo());
+    const QList<QByteArray> before = blocks(GVar_Scenario);
+    notified = 0;
+
+    // Records written as they stand: no step, and what could be redone stays.
+    QVERIFY(!history.changeAsOneStep({{QStringLiteral("mod.csv")}, 0, 0, false}, [&history] {
+        history.replaceOfficer(
+            0, 2, officerOf(history.scenarios(), 0, 2), {RosterHistory::OfficerChange::Patched});
+    }));
+    QCOMPARE(notified, 0);
+    QVERIFY(history.canRedo());
+
+    // A change that fails half-way leaves the roster as it was and no step.
+    bool thrown = false;
+    try {
+        history.changeAsOneStep({{QStringLiteral("mod.csv")}, 2, 2, false}, [&history] {
+            replaced(0, 0, 90)(history);
+            history.removeOfficer(0, 3);
+            history.insertOfficer(0, 17, newOfficer(), 0);
+        });
+    } catch (const RuntimeError &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(blocks(GVar_Scenario), before);
+    QCOMPARE(history.stepCount(), 1);
+    QVERIFY(history.canRedo());
+    QCOMPARE(notified, 0);
+
+    // And the history works on as before.
+    setField(0, 1, prsNumberFields[0], 60)(history);
+    QCOMPARE(notified, 1);
+    QCOMPARE(history.stepCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(HistoryTest)

@@ -386,13 +386,16 @@ void MenuTest::patchItemsOpenTheirDialogs()
 
     FileDialogAnswer two {FileDialogAnswer::Chosen, platform.path(u"a.csv"_qs), {}};
     two.paths = {platform.path(u"a.csv"_qs), platform.path(u"b.csv"_qs)};
-    for (const char *item : {"actionApplyPatches", "actionRevertPatches"}) {
+    // Files that are not there: the first is refused before any preview.
+    const QList<std::pair<const char *, QString>> items {
+        {"actionApplyPatches", u"パッチを当てる"_qs}, {"actionRevertPatches", u"パッチを外す"_qs}};
+    for (const auto &[item, title] : items) {
         platform.messages.clear();
         platform.fileDialogAnswers.enqueue(two);
         action(window, item)->trigger();
         QCOMPARE(platform.messages.size(), 1);
-        QCOMPARE(platform.messages.first().title, u"パッチ"_qs);
-        QVERIFY(platform.messages.first().prompt.contains(u"a.csv、b.csv"_qs));
+        QCOMPARE(platform.messages.first().title, title);
+        QVERIFY(platform.messages.first().prompt.startsWith(u"a.csv "_qs));
     }
 
     // The export proposes a name in the program's folder.
@@ -411,17 +414,18 @@ void MenuTest::drops_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("prompt"); // the message, or a part of it for the patches' one
+    // The message, or how the patches' refusal begins: none of these files is a patch.
+    QTest::addColumn<QString>("prompt");
 
     const QString refusedTitle = u"ファイルのドロップ"_qs;
     const QString others
         = u"このウィンドウにドロップできるのは、パッチ (.csv) と 1 人分の武将ファイル (.kvz) だけです。"_qs;
     const QString zip = u"ZIP から取り出してからドロップしてください。"_qs;
     QTest::newRow("a patch") << QStringList {u"mod.csv"_qs} << QStringList() << QString() << true
-                             << u"パッチ"_qs << u"mod.csv"_qs;
+                             << u"パッチを当てる"_qs << u"mod.csv "_qs;
     QTest::newRow("two patches, one in capitals")
         << QStringList {u"a.csv"_qs, u"B.CSV"_qs} << QStringList() << QString() << true
-        << u"パッチ"_qs << u"a.csv、B.CSV"_qs;
+        << u"パッチを当てる"_qs << u"a.csv "_qs;
     QTest::newRow("an exchange file") << QStringList {u"one.kvz"_qs} << QStringList() << QString()
                                       << true << u"完了"_qs << u"データを読込みました。"_qs;
     QTest::newRow("two exchange files")
@@ -482,8 +486,8 @@ void MenuTest::drops()
     QCOMPARE(fixture.platform().messages.size(), 1);
     const TestPlatform::Message &shown = fixture.platform().messages.first();
     QCOMPARE(shown.title, title);
-    if (title == u"パッチ"_qs)
-        QVERIFY2(shown.prompt.endsWith(prompt), qPrintable(shown.prompt));
+    if (title == u"パッチを当てる"_qs)
+        QVERIFY2(shown.prompt.startsWith(prompt), qPrintable(shown.prompt));
     else
         QCOMPARE(shown.prompt, prompt);
 }
@@ -504,7 +508,7 @@ void MenuTest::textBoxesLeaveFileDropsToTheWindow()
         dropOn(box, *data);
         QCOMPARE(box->text(), before);
         QCOMPARE(fixture.platform().messages.size(), 1);
-        QCOMPARE(fixture.platform().messages.first().title, u"パッチ"_qs);
+        QCOMPARE(fixture.platform().messages.first().title, u"パッチを当てる"_qs);
     }
     QCOMPARE(rosterHistory().stepCount(), 0);
 }
@@ -513,7 +517,7 @@ void MenuTest::commandLine_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("title");
-    QTest::newRow("a patch") << QStringList {u"mod.csv"_qs} << u"パッチ"_qs;
+    QTest::newRow("a patch") << QStringList {u"mod.csv"_qs} << u"パッチを当てる"_qs;
     QTest::newRow("an exchange file")
         << QStringList {u"one.kvz"_qs} << u"KORIVAN 武将登場順エディタ"_qs;
     QTest::newRow("a patch that is not there")
