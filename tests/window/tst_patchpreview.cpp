@@ -6,6 +6,7 @@
 #include "roster/RosterHistory.h"
 #include "scenario/Globals.h"
 #include "scenario/OfficerFields.h"
+#include "window/OfficerListWidget.h"
 #include "window/PatchPreview.h"
 #include "window/frmVELMO.h"
 
@@ -33,6 +34,7 @@ private slots:
     void tickingRunsThePatchesAgain();
     void applyingIsOneStep_data();
     void applyingIsOneStep();
+    void marksFollowThePatch();
     void cancelChangesNothing();
     void rejectsAreOfferedFirst_data();
     void rejectsAreOfferedFirst();
@@ -409,6 +411,41 @@ void PatchPreviewTest::applyingIsOneStep()
 
     // What the save writes is the roster as the patch left it.
     fixture.expectRoster(after, scenario, selected);
+}
+
+// The bold marks of what changed follow a patch's step in every scenario it changes, through
+// its undo and redo.
+void PatchPreviewTest::marksFollowThePatch()
+{
+    const QList<Roster> before {base(), takenRoster(3, 20)};
+    const QList<Roster> after {firstChange(), withField(takenRoster(3, 20), 2, seisai, 9)};
+    RosterFixture fixture;
+    frmVELMO &window = fixture.start(before);
+    const QString file = writePatchFile(fixture.platform(), u"mod.csv"_qs, before, after);
+    PreviewDriver driver({pressApply});
+    window.applyPatches({file});
+
+    // The lines in bold of each scenario.
+    const auto marked = [&window] {
+        auto *list = qobject_cast<OfficerListWidget *>(lstName(window));
+        QList<QList<int>> all;
+        for (int scenario = 0; scenario < 2; ++scenario) {
+            cmbScenario(window)->setCurrentIndex(scenario);
+            QList<int> rows;
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->lineFont(row).bold())
+                    rows.append(row);
+            }
+            all.append(rows);
+        }
+        return all;
+    };
+    const QList<QList<int>> patched {{1, 3}, {2}};
+    QCOMPARE(marked(), patched);
+    QVERIFY(rosterHistory().undo());
+    QCOMPARE(marked(), (QList<QList<int>> {{}, {}}));
+    QVERIFY(rosterHistory().redo());
+    QCOMPARE(marked(), patched);
 }
 
 void PatchPreviewTest::cancelChangesNothing()
