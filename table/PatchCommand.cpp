@@ -9,6 +9,7 @@
 #include "scenario/ScenarioStore.h"
 #include "table/RosterFile.h"
 #include "table/TableArchive.h"
+#include "table/TableText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,28 +18,6 @@
 #include <variant>
 
 namespace {
-
-const QString programName = QStringLiteral("korivan-table");
-
-QString shown(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-bool isSameFile(const QString &a, const QString &b)
-{
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return first.absoluteFilePath() == second.absoluteFilePath();
-}
-
-int refused(TableOutput &output, const QString &reason)
-{
-    output.printMessage(QStringLiteral("%1: %2\n").arg(programName, reason));
-    return ExitRefused;
-}
 
 // A patch file read whole, or why it cannot be taken: a roster file is pointed to import, and
 // every fault of its rows is listed.
@@ -256,7 +235,7 @@ int runPatchCommand(const PatchCommand &command, TableOutput &output)
         for (const QString &path : *paths) {
             std::variant<Patch, QString> read = readPatchFile(path);
             if (QString *failure = std::get_if<QString>(&read)) {
-                unreadable += QStringLiteral("%1: %2\n").arg(programName, *failure);
+                unreadable += QStringLiteral("%1: %2\n").arg(tableProgramName, *failure);
                 continue;
             }
             (paths == &command.patchPaths ? patches : options.kept)

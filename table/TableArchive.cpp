@@ -8,6 +8,7 @@
 #include "scenario/Globals.h"
 #include "scenario/ScenarioStore.h"
 #include "scenario/Taiki.h"
+#include "table/TableText.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +23,6 @@ clsLS11 &codec()
     if (!GVar_LS11)
         GVar_LS11 = std::make_unique<clsLS11>();
     return *GVar_LS11;
-}
-
-QString shown(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 #ifdef Q_OS_WIN

@@ -12,6 +12,7 @@
 #include "table/RosterChanges.h"
 #include "table/RosterFile.h"
 #include "table/TableArchive.h"
+#include "table/TableText.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString programName = QStringLiteral("korivan-table");
 constexpr int scenarioChoices = 6;
 
 // The options; helpText() says what they do.
@@ -181,20 +181,9 @@ QString parseError(
 
 int usageError(TableOutput &output, const QString &reason)
 {
-    output.printMessage(
-        QStringLiteral("%1: %2\n使い方は「%1 --help」で表示されます。\n").arg(programName, reason));
+    output.printMessage(QStringLiteral("%1: %2\n使い方は「%1 --help」で表示されます。\n")
+                            .arg(tableProgramName, reason));
     return ExitUsage;
-}
-
-int refused(TableOutput &output, const QString &reason)
-{
-    output.printMessage(QStringLiteral("%1: %2\n").arg(programName, reason));
-    return ExitRefused;
-}
-
-QString shown(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 QString archivePathOf(const QStringList &positional, qsizetype index)
@@ -202,15 +191,6 @@ QString archivePathOf(const QStringList &positional, qsizetype index)
     if (positional.size() > index)
         return positional.at(index);
     return besideProgram();
-}
-
-bool isSameFile(const QString &a, const QString &b)
-{
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
 // The file that -o names, checked against the archives read; or the exit code of its refusal.
@@ -456,7 +436,7 @@ int runTableCommand(const QStringList &arguments, TableOutput &output)
     }
     if (parser.isSet(options.version)) {
         output.printText(
-            QStringLiteral("%1 %2\n").arg(programName, QStringLiteral(KORIVAN_VERSION)));
+            QStringLiteral("%1 %2\n").arg(tableProgramName, QStringLiteral(KORIVAN_VERSION)));
         return ExitSuccess;
     }
     const QStringList positional = parser.positionalArguments();
