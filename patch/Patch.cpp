@@ -60,3 +60,9 @@ qsizetype Patch::cellCount() const
         count += officer.cells.size();
     return count;
 }
+
+QString officerLabel(qsizetype scenario, qsizetype number, const QString &name)
+{
+    return QStringLiteral("シナリオ%1 番号%2「%3」")
+        .arg(QString::number(scenario + 1), QString::number(number + 1), name);
+}

@@ -85,3 +85,7 @@ struct Patch
     qsizetype cellCount() const;
     friend bool operator==(const Patch &, const Patch &) = default;
 };
+
+// How every report and preview names an officer: 「シナリオ1 番号10「湯見新馬」」, scenario and
+// number counted from 0.
+QString officerLabel(qsizetype scenario, qsizetype number, const QString &name);

@@ -616,10 +616,7 @@ QString officerPlace(const PatchOfficer &officer, const OfficerOutcome &outcome)
     const qsizetype number = outcome.index >= 0 ? outcome.index
         : officer.oldIndex >= 0                 ? officer.oldIndex
                                                 : officer.newIndex;
-    return QStringLiteral("シナリオ%1 番号%2「%3」")
-        .arg(outcome.scenario + 1)
-        .arg(number + 1)
-        .arg(outcome.currentName.joined());
+    return officerLabel(outcome.scenario, number, outcome.currentName.joined());
 }
 
 } // namespace

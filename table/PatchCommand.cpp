@@ -80,13 +80,6 @@ PatchAction effectOf(PatchAction action, bool revert)
     return action;
 }
 
-// "シナリオ1 番号10「湯見新馬」"; number from 0.
-QString officerLabel(qsizetype scenario, qsizetype number, const PatchName &name)
-{
-    return QStringLiteral("シナリオ%1 番号%2「%3」")
-        .arg(QString::number(scenario + 1), QString::number(number + 1), name.joined());
-}
-
 // The value a cell gets: the patch's, its value before when taken back, or a kept patch's.
 QString newValue(const PatchCommand &command, const PatchRunOptions &options, const PatchCell &cell,
     const CellOutcome &outcome)
@@ -142,7 +135,8 @@ Report reportOf(const PatchCommand &command, const QList<Patch> &patches,
             const PatchAction effect = effectOf(officer.action, command.revert);
             const qsizetype place
                 = effect == PatchAction::Add ? outcome.resultIndex : outcome.index;
-            const QString label = officerLabel(outcome.scenario, place, outcome.currentName);
+            const QString label
+                = officerLabel(outcome.scenario, place, outcome.currentName.joined());
             switch (effect) {
             case PatchAction::Change: {
                 qsizetype written = 0;

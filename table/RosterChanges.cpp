@@ -1,5 +1,6 @@
 #include "RosterChanges.h"
 
+#include "patch/Patch.h"
 #include "patch/RosterColumns.h"
 
 #include <algorithm>
@@ -14,9 +15,8 @@ namespace {
 // "シナリオ1 番号10「湯見新馬」": scenario and number from 0.
 QString officerLabel(qsizetype scenario, qsizetype number, const OfficerDetail &officer)
 {
-    return QStringLiteral("シナリオ%1 番号%2「%3」")
-        .arg(QString::number(scenario + 1), QString::number(number + 1),
-            surnameText(officer.NameData) + givenNameText(officer.NameData));
+    return ::officerLabel(
+        scenario, number, surnameText(officer.NameData) + givenNameText(officer.NameData));
 }
 
 // A cell as the player reads it on the console: the apostrophe that keeps a spreadsheet from
