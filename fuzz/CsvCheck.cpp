@@ -39,7 +39,7 @@ const QList<ScenarioData> &roster()
 
 OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
 {
-    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
+    return scenario.officer(index);
 }
 
 // Whether each officer stands where a row or the rules put it: without deleting, every stored

@@ -146,7 +146,7 @@ std::optional<qint32> integerOf(const QString &text);
 
 inline OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
 {
-    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
+    return scenario.officer(index);
 }
 
 // Where a row's faults go: each with the row's number.

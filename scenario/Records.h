@@ -98,5 +98,11 @@ struct ScenarioData
     QList<::PrsData> PrsData;
     QList<::NameData> NameData;
 
+    // Officer index's three records as one value.
+    OfficerDetail officer(qsizetype index) const
+    {
+        return {AppData.at(index), PrsData.at(index), NameData.at(index)};
+    }
+
     friend bool operator==(const ScenarioData &, const ScenarioData &) = default;
 };

@@ -4,12 +4,6 @@
 
 namespace {
 
-OfficerDetail officerAt(const ScenarioData &scenario, qsizetype officer)
-{
-    return {
-        scenario.AppData.at(officer), scenario.PrsData.at(officer), scenario.NameData.at(officer)};
-}
-
 bool sameRecords(const ScenarioData &one, qsizetype i, const ScenarioData &other, qsizetype j)
 {
     return one.AppData.at(i) == other.AppData.at(j) && one.PrsData.at(i) == other.PrsData.at(j)
@@ -61,7 +55,7 @@ std::optional<OfficerDetail> ChangeMarks::baseOf(qint32 scenario, qint32 officer
     const QList<qsizetype> &baseIndex = m_marks.at(scenario).baseIndex;
     if (officer < 0 || officer >= baseIndex.size() || baseIndex.at(officer) < 0)
         return std::nullopt;
-    return officerAt(m_base.at(scenario), baseIndex.at(officer));
+    return m_base.at(scenario).officer(baseIndex.at(officer));
 }
 
 void ChangeMarks::pairScenario(qsizetype scenario, const QList<ScenarioData> &current)

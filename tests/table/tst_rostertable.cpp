@@ -53,7 +53,7 @@ ScenarioData scenarioOf(const QList<OfficerDetail> &officers)
 
 OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
 {
-    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
+    return scenario.officer(index);
 }
 
 // A plain officer of made-up values, each within the window's limits and choices: 山田 一郎,
