@@ -384,10 +384,17 @@ private:
             = facts.action == PatchAction::Add || facts.action == PatchAction::Move;
         const bool placedOld
             = facts.action == PatchAction::Delete || facts.action == PatchAction::Move;
+        // Every missing column is named, so each is required before any answer is combined.
+        const auto requireAll = [this](std::initializer_list<qsizetype> required) {
+            bool all = true;
+            for (const qsizetype column : required)
+                all = requireColumn(column) && all;
+            return all;
+        };
         bool ok = true;
         if (placedNew) {
-            ok = requireColumn(NewNumberColumn) & requireColumn(PreviousNewSurnameColumn)
-                & requireColumn(PreviousNewGivenNameColumn);
+            ok = requireAll(
+                {NewNumberColumn, PreviousNewSurnameColumn, PreviousNewGivenNameColumn});
             if (ok && numberOf(facts.newNumber) < 1) {
                 faults.add(captions()[NewNumberColumn],
                     QStringLiteral("1 以上の数にしてください: 「%1」").arg(facts.newNumber));
@@ -395,9 +402,7 @@ private:
             }
         }
         if (placedOld)
-            ok = (requireColumn(PreviousOldSurnameColumn)
-                     & requireColumn(PreviousOldGivenNameColumn))
-                && ok;
+            ok = requireAll({PreviousOldSurnameColumn, PreviousOldGivenNameColumn}) && ok;
         return ok;
     }
 
