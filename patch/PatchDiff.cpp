@@ -1,16 +1,346 @@
 #include "PatchDiff.h"
 
-ScenarioPairing pairOfficers(const ScenarioData &, const ScenarioData &)
+#include "patch/PatchValue.h"
+#include "patch/RosterColumns.h"
+#include "roster/NameText.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+using namespace RosterColumns;
+
+namespace {
+
+// A run of officers of one roster, by their keys (equal keys: equal records, or equal names).
+using Keys = std::vector<qint32>;
+
+// The pairs of the longest common subsequence of a[aFrom, aTo) and b[bFrom, bTo), appended in
+// order. Among equally long ones, the one that pairs the earliest officers of a: walking the
+// table of the suffixes' lengths from the start, a pair is taken wherever the two match, and an
+// officer of b passed over wherever that keeps the length.
+void commonSubsequence(const Keys &a, qsizetype aFrom, qsizetype aTo, const Keys &b,
+    qsizetype bFrom, qsizetype bTo, std::vector<std::pair<qsizetype, qsizetype>> &pairs)
 {
-    return {};
+    // The officers at the start that match need no table: the walk takes them first.
+    while (aFrom < aTo && bFrom < bTo && a[std::size_t(aFrom)] == b[std::size_t(bFrom)])
+        pairs.emplace_back(aFrom++, bFrom++);
+    const auto n = std::size_t(aTo - aFrom);
+    const auto m = std::size_t(bTo - bFrom);
+    if (n == 0 || m == 0)
+        return;
+    // length[i][j]: the length of a common subsequence of a[i..] and b[j..]; a scenario has at most
+    // 999 officers, so a row of the table fits 16 bits.
+    const std::size_t width = m + 1;
+    std::vector<quint16> length((n + 1) * width, 0);
+    const qint32 *const aKeys = a.data() + aFrom;
+    const qint32 *const bKeys = b.data() + bFrom;
+    for (std::size_t i = n; i-- > 0;) {
+        quint16 *const row = length.data() + i * width;
+        const quint16 *const below = row + width;
+        const qint32 key = aKeys[i];
+        for (std::size_t j = m; j-- > 0;)
+            row[j] = key == bKeys[j] ? quint16(below[j + 1] + 1) : std::max(below[j], row[j + 1]);
+    }
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < n && j < m) {
+        if (aKeys[i] == bKeys[j]) {
+            pairs.emplace_back(aFrom + qsizetype(i), bFrom + qsizetype(j));
+            ++i;
+            ++j;
+        } else if (length[i * width + j + 1] == length[i * width + j]) {
+            ++j;
+        } else {
+            ++i;
+        }
+    }
 }
 
-PatchCounts countsOf(const Patch &)
+// Keys for values: equal values get equal keys.
+template<typename Value>
+class KeyOf
 {
-    return {};
+public:
+    qint32 operator()(const Value &value)
+    {
+        const auto found = m_keys.constFind(value);
+        if (found != m_keys.constEnd())
+            return *found;
+        const auto key = qint32(m_keys.size());
+        m_keys.insert(value, key);
+        return key;
+    }
+
+private:
+    QHash<Value, qint32> m_keys;
+};
+
+QByteArray recordKey(const RecordBytes &bytes)
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
-std::variant<Patch, QString> diffPatch(const QList<ScenarioData> &, const QList<ScenarioData> &)
+QString nameKey(const NameData &name)
 {
-    return Patch {};
+    return surnameText(name) + u'\n' + givenNameText(name);
+}
+
+// The officers of a scenario as their bytes.
+std::vector<RecordBytes> bytesOfAll(const ScenarioData &scenario)
+{
+    std::vector<RecordBytes> all;
+    all.reserve(std::size_t(scenario.NameData.size()));
+    for (qsizetype i = 0; i < scenario.NameData.size(); ++i)
+        all.push_back(bytesOf(officerAt(scenario, i)));
+    return all;
+}
+
+ScenarioPairing pairBytes(const ScenarioData &before, const ScenarioData &after,
+    const std::vector<RecordBytes> &oldBytes, const std::vector<RecordBytes> &newBytes)
+{
+    const qsizetype n = before.NameData.size();
+    const qsizetype m = after.NameData.size();
+    ScenarioPairing pairing {QList<qsizetype>(m, -1), QList<qsizetype>(n, -1), QList<bool>(m)};
+
+    KeyOf<QByteArray> recordKeys;
+    Keys a(static_cast<std::size_t>(n));
+    Keys b(static_cast<std::size_t>(m));
+    for (qsizetype i = 0; i < n; ++i)
+        a[std::size_t(i)] = recordKeys(recordKey(oldBytes[std::size_t(i)]));
+    for (qsizetype j = 0; j < m; ++j)
+        b[std::size_t(j)] = recordKeys(recordKey(newBytes[std::size_t(j)]));
+
+    // The officers at the end that match are paired without the table when none of their records
+    // stands anywhere before them: then no pair of the subsequence can reach across.
+    qsizetype suffix = 0;
+    while (suffix < n && suffix < m
+        && a[std::size_t(n - 1 - suffix)] == b[std::size_t(m - 1 - suffix)])
+        ++suffix;
+    if (suffix > 0) {
+        QSet<qint32> ending;
+        for (qsizetype k = n - suffix; k < n; ++k)
+            ending.insert(a[std::size_t(k)]);
+        bool apart = true;
+        for (qsizetype i = 0; i < n - suffix && apart; ++i)
+            apart = !ending.contains(a[std::size_t(i)]);
+        for (qsizetype j = 0; j < m - suffix && apart; ++j)
+            apart = !ending.contains(b[std::size_t(j)]);
+        if (!apart)
+            suffix = 0;
+    }
+    std::vector<std::pair<qsizetype, qsizetype>> same;
+    commonSubsequence(a, 0, n - suffix, b, 0, m - suffix, same);
+    for (qsizetype k = 0; k < suffix; ++k)
+        same.emplace_back(n - suffix + k, m - suffix + k);
+
+    const auto pair = [&](qsizetype i, qsizetype j) {
+        pairing.newOf[i] = j;
+        pairing.oldOf[j] = i;
+    };
+    // The gaps between the pairs: officers paired by name, then by place, in order.
+    // Names are read only for the officers of gaps, each once.
+    KeyOf<QString> nameKeys;
+    Keys names(static_cast<std::size_t>(n), -1);
+    Keys newNames(static_cast<std::size_t>(m), -1);
+    qsizetype i0 = 0;
+    qsizetype j0 = 0;
+    const auto fillGap = [&](qsizetype i1, qsizetype j1) {
+        if (i1 <= i0 || j1 <= j0)
+            return;
+        for (qsizetype i = i0; i < i1; ++i)
+            names[std::size_t(i)] = nameKeys(nameKey(before.NameData.at(i)));
+        for (qsizetype j = j0; j < j1; ++j)
+            newNames[std::size_t(j)] = nameKeys(nameKey(after.NameData.at(j)));
+        std::vector<std::pair<qsizetype, qsizetype>> named;
+        commonSubsequence(names, i0, i1, newNames, j0, j1, named);
+        named.emplace_back(i1, j1);
+        qsizetype i = i0;
+        qsizetype j = j0;
+        for (const auto &[ni, nj] : named) {
+            for (; i < ni && j < nj; ++i, ++j)
+                pair(i, j);
+            if (ni < i1)
+                pair(ni, nj);
+            i = ni + 1;
+            j = nj + 1;
+        }
+    };
+    for (const auto &[i, j] : same) {
+        fillGap(i, j);
+        pair(i, j);
+        i0 = i + 1;
+        j0 = j + 1;
+    }
+    fillGap(n, m);
+
+    // A deleted and an added officer with the same records: one that moved.
+    QHash<qint32, QList<qsizetype>> deleted;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (pairing.newOf[i] < 0)
+            deleted[a[std::size_t(i)]].append(i);
+    }
+    if (!deleted.isEmpty()) {
+        QHash<qint32, qsizetype> taken;
+        for (qsizetype j = 0; j < m; ++j) {
+            if (pairing.oldOf[j] >= 0)
+                continue;
+            const auto found = deleted.constFind(b[std::size_t(j)]);
+            if (found == deleted.constEnd())
+                continue;
+            qsizetype &next = taken[b[std::size_t(j)]];
+            if (next >= found->size())
+                continue;
+            pair(found->at(next++), j);
+            pairing.moved[j] = true;
+        }
+    }
+    return pairing;
+}
+
+PatchName nameOf(const NameData &name)
+{
+    return {surnameText(name), givenNameText(name)};
+}
+
+PatchName previousName(const ScenarioData &scenario, qsizetype index)
+{
+    return index > 0 ? nameOf(scenario.NameData.at(index - 1)) : PatchName();
+}
+
+// The items in which two officers differ: the columns, each hidden byte of the hidden column apart.
+QList<PatchItem> differingItems(const RecordBytes &a, const RecordBytes &b)
+{
+    QList<PatchItem> items;
+    for (const qsizetype c : differingColumns(a, b)) {
+        if (columns().at(c).kind != ColumnKind::Hidden) {
+            items.append({qint16(c), -1});
+            continue;
+        }
+        for (const quint8 k : hiddenOffsets) {
+            if ((a[k] ^ b[k]) & ~shownBits[k])
+                items.append({-1, qint16(k)});
+        }
+    }
+    return items;
+}
+
+void addWhole(PatchOfficer &officer, const OfficerDetail &records, bool before)
+{
+    for (const PatchItem &item : PatchValue::wholeOfficerItems()) {
+        const QString text = PatchValue::textOf(item, records);
+        officer.cells.append(
+            before ? PatchCell {item, text, {}, 0} : PatchCell {item, {}, text, 0});
+    }
+}
+
+void diffScenario(qsizetype s, const ScenarioData &before, const ScenarioData &after, Patch &patch)
+{
+    const std::vector<RecordBytes> oldBytes = bytesOfAll(before);
+    const std::vector<RecordBytes> newBytes = bytesOfAll(after);
+    const ScenarioPairing pairing = pairBytes(before, after, oldBytes, newBytes);
+    const qsizetype n = before.NameData.size();
+    const qsizetype m = after.NameData.size();
+    const auto append = [&](PatchOfficer officer) {
+        officer.scenario = s;
+        officer.ordinal = patch.officers.size() + 1;
+        patch.officers.append(std::move(officer));
+    };
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < n || j < m) {
+        // An officer of OLD that is not the next of NEW in order: deleted, or moved from here.
+        if (i < n && (pairing.newOf[i] < 0 || pairing.moved[pairing.newOf[i]])) {
+            PatchOfficer officer;
+            officer.oldIndex = i;
+            officer.oldName = nameOf(before.NameData.at(i));
+            officer.previousOld = previousName(before, i);
+            const qsizetype to = pairing.newOf[i];
+            if (to < 0) {
+                officer.action = PatchAction::Delete;
+                addWhole(officer, officerAt(before, i), true);
+            } else {
+                officer.action = PatchAction::Move;
+                officer.newIndex = to;
+                officer.previousNew = previousName(after, to);
+                officer.cells.append(PatchCell {});
+            }
+            append(std::move(officer));
+            ++i;
+            continue;
+        }
+        if (j < m && (pairing.oldOf[j] < 0 || pairing.moved[j])) {
+            if (pairing.oldOf[j] < 0) {
+                PatchOfficer officer;
+                officer.action = PatchAction::Add;
+                officer.newIndex = j;
+                officer.previousNew = previousName(after, j);
+                addWhole(officer, officerAt(after, j), false);
+                append(std::move(officer));
+            }
+            ++j;
+            continue;
+        }
+        // Paired in order: changed where the records differ.
+        if (oldBytes[std::size_t(i)] != newBytes[std::size_t(j)]) {
+            PatchOfficer officer;
+            officer.action = PatchAction::Change;
+            officer.oldIndex = i;
+            officer.oldName = nameOf(before.NameData.at(i));
+            const OfficerDetail from = officerAt(before, i);
+            const OfficerDetail to = officerAt(after, j);
+            for (const PatchItem &item :
+                differingItems(oldBytes[std::size_t(i)], newBytes[std::size_t(j)]))
+                officer.cells.append(
+                    {item, PatchValue::textOf(item, from), PatchValue::textOf(item, to), 0});
+            append(std::move(officer));
+        }
+        ++i;
+        ++j;
+    }
+}
+
+} // namespace
+
+ScenarioPairing pairOfficers(const ScenarioData &before, const ScenarioData &after)
+{
+    return pairBytes(before, after, bytesOfAll(before), bytesOfAll(after));
+}
+
+PatchCounts countsOf(const Patch &patch)
+{
+    PatchCounts counts;
+    for (const PatchOfficer &officer : patch.officers) {
+        switch (officer.action) {
+        case PatchAction::Change:
+            ++counts.changed;
+            counts.cells += officer.cells.size();
+            break;
+        case PatchAction::Add:
+            ++counts.added;
+            break;
+        case PatchAction::Delete:
+            ++counts.deleted;
+            break;
+        case PatchAction::Move:
+            ++counts.moved;
+            break;
+        }
+    }
+    return counts;
+}
+
+std::variant<Patch, QString> diffPatch(
+    const QList<ScenarioData> &before, const QList<ScenarioData> &after)
+{
+    if (before.size() != after.size())
+        return QStringLiteral("シナリオの数が違います（変更前 %1 個、変更後 %2 個）。シナリオの数"
+                              "が同じアーカイブでなければ差分は作れません。")
+            .arg(before.size())
+            .arg(after.size());
+    Patch patch;
+    for (qsizetype s = 0; s < before.size(); ++s)
+        diffScenario(s, before.at(s), after.at(s), patch);
+    return patch;
 }

@@ -1,5 +1,629 @@
 #include "PatchRun.h"
 
+#include "patch/PatchFile.h"
+#include "patch/PatchValue.h"
+#include "patch/RosterColumns.h"
+#include "roster/NameText.h"
+#include "roster/RegisterDelete.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+using namespace RosterColumns;
+using PatchValue::Value;
+
+namespace {
+
+QString nameKey(const PatchName &name)
+{
+    return name.surname + u'\n' + name.givenName;
+}
+
+PatchName nameOf(const NameData &name)
+{
+    return {surnameText(name), givenNameText(name)};
+}
+
+quint64 cellKey(qint32 id, const PatchItem &item)
+{
+    const quint64 itemKey
+        = item.column >= 0 ? quint64(item.column) : quint64(1000 + item.hiddenByte);
+    return quint64(quint32(id)) << 16 | itemKey;
+}
+
+// The patch that takes another back: every value before is the value after, an added officer is
+// deleted, a deleted one added, a move goes back.
+PatchOfficer opposite(const PatchOfficer &officer)
+{
+    PatchOfficer back = officer;
+    for (PatchCell &cell : back.cells)
+        std::swap(cell.before, cell.after);
+    switch (officer.action) {
+    case PatchAction::Change:
+        back.oldName = officer.newName();
+        break;
+    case PatchAction::Add:
+        back.action = PatchAction::Delete;
+        back.oldIndex = officer.newIndex;
+        back.newIndex = -1;
+        back.oldName = officer.newName();
+        back.previousOld = officer.previousNew;
+        back.previousNew = {};
+        break;
+    case PatchAction::Delete:
+        back.action = PatchAction::Add;
+        back.newIndex = officer.oldIndex;
+        back.oldIndex = -1;
+        back.oldName = {};
+        back.previousNew = officer.previousOld;
+        back.previousOld = {};
+        break;
+    case PatchAction::Move:
+        std::swap(back.oldIndex, back.newIndex);
+        std::swap(back.previousOld, back.previousNew);
+        break;
+    }
+    return back;
+}
+
+// One officer of a patch being carried out.
+struct Work
+{
+    const PatchOfficer *officer = nullptr; // as the run sees it: the opposite one when reverting
+    OfficerOutcome *outcome = nullptr;
+    PatchOfficerKey key;
+    QList<Value> before;
+    QList<Value> after;
+    qint32 id = -1; // the located officer
+    bool forced = false;
+    bool inPlace = false; // a move whose officer already stands where it goes
+    OfficerDetail records; // an added or moved officer's, to put in
+};
+
+class Runner
+{
+public:
+    Runner(const QList<ScenarioData> &scenarios, const QList<Patch> &patches,
+        const PatchRunOptions &options)
+        : m_patches(patches)
+        , m_options(options)
+        , m_work(scenarios)
+        , m_scenarios(scenarios.size())
+    {
+        for (qsizetype s = 0; s < scenarios.size(); ++s) {
+            Scenario &scenario = m_scenarios[s];
+            for (qsizetype i = 0; i < scenarios.at(s).NameData.size(); ++i)
+                scenario.ids.append(m_nextId++);
+        }
+    }
+
+    PatchRunResult run()
+    {
+        m_result.patches.resize(m_patches.size());
+        for (qsizetype p = 0; p < m_patches.size(); ++p) {
+            const Patch &patch = m_patches.at(p);
+            m_result.patches[p].officers.resize(patch.officers.size());
+        }
+        if (m_options.revert)
+            locateKept();
+        for (qsizetype k = 0; k < m_patches.size(); ++k)
+            runPatch(m_options.revert ? m_patches.size() - 1 - k : k);
+        return std::move(m_result);
+    }
+
+private:
+    struct Scenario
+    {
+        QList<qint32> ids; // parallel to the officers
+        // Every name each officer has had in the run, to the officers that had it; built when
+        // the scenario is first looked at.
+        QHash<QString, QList<qint32>> byName;
+        bool named = false;
+        QHash<qint32, qsizetype> indexOf;
+        bool indexed = false;
+    };
+
+    Scenario &scenario(qsizetype s)
+    {
+        Scenario &scenario = m_scenarios[s];
+        if (!scenario.named) {
+            const ScenarioData &data = m_work.at(s);
+            for (qsizetype i = 0; i < data.NameData.size(); ++i)
+                scenario.byName[nameKey(nameOf(data.NameData.at(i)))].append(scenario.ids.at(i));
+            scenario.named = true;
+        }
+        return scenario;
+    }
+
+    qsizetype indexOf(qsizetype s, qint32 id)
+    {
+        Scenario &scenario = m_scenarios[s];
+        if (!scenario.indexed) {
+            scenario.indexOf.clear();
+            for (qsizetype i = 0; i < scenario.ids.size(); ++i)
+                scenario.indexOf.insert(scenario.ids.at(i), i);
+            scenario.indexed = true;
+        }
+        return scenario.indexOf.value(id, -1);
+    }
+
+    void addName(qsizetype s, qint32 id, const PatchName &name)
+    {
+        QList<qint32> &ids = scenario(s).byName[nameKey(name)];
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+
+    OfficerDetail officer(qsizetype s, qsizetype index) const
+    {
+        return officerAt(m_work.at(s), index);
+    }
+
+    void replace(qsizetype s, qsizetype index, const OfficerDetail &records)
+    {
+        ScenarioData &data = m_work[s];
+        data.AppData[index] = records.AppData;
+        data.PrsData[index] = records.PrsData;
+        data.NameData[index] = records.NameData;
+        m_result.edits.append({RosterEdit::Replace, s, index, records});
+    }
+
+    void remove(qsizetype s, qsizetype index)
+    {
+        ScenarioData &data = m_work[s];
+        data.AppData.remove(index);
+        data.PrsData.remove(index);
+        data.NameData.remove(index);
+        m_scenarios[s].ids.remove(index);
+        m_scenarios[s].indexed = false;
+        m_result.edits.append({RosterEdit::Remove, s, index, {}});
+    }
+
+    void insert(qsizetype s, qsizetype index, qint32 id, const OfficerDetail &records)
+    {
+        ScenarioData &data = m_work[s];
+        data.AppData.insert(index, records.AppData);
+        data.PrsData.insert(index, records.PrsData);
+        data.NameData.insert(index, records.NameData);
+        m_scenarios[s].ids.insert(index, id);
+        m_scenarios[s].indexed = false;
+        addName(s, id, nameOf(records.NameData));
+        m_result.edits.append({RosterEdit::Insert, s, index, records});
+    }
+
+    static void parseAll(const PatchOfficer &officer, QList<Value> &before, QList<Value> &after)
+    {
+        before.resize(officer.cells.size());
+        after.resize(officer.cells.size());
+        for (qsizetype c = 0; c < officer.cells.size(); ++c) {
+            const PatchCell &cell = officer.cells.at(c);
+            // A patch read from a file holds only values that read; one made otherwise may not.
+            PatchValue::parse(cell.item, cell.before, before[c]);
+            PatchValue::parse(cell.item, cell.after, after[c]);
+        }
+    }
+
+    static bool holdsAll(
+        const PatchOfficer &officer, const QList<Value> &values, const OfficerDetail &records)
+    {
+        const RecordBytes bytes = bytesOf(records);
+        for (qsizetype c = 0; c < officer.cells.size(); ++c) {
+            const PatchItem &item = officer.cells.at(c).item;
+            if (!item.isMove() && !PatchValue::holds(item, values.at(c), records, bytes))
+                return false;
+        }
+        return true;
+    }
+
+    // The officer of the scenario that a patch's officer is, by the rules of locating; -1 for
+    // none. claimed holds those that officers of the same patch already are.
+    qint32 locate(const PatchOfficer &officer, const QList<Value> &before,
+        const QList<Value> &after, const QSet<qint32> &claimed, bool &inPlace)
+    {
+        inPlace = false;
+        const qsizetype s = officer.scenario;
+        Scenario &sc = scenario(s);
+        QList<qint32> candidates;
+        for (const PatchName &name : {officer.oldName, officer.newName()}) {
+            for (const qint32 id : sc.byName.value(nameKey(name))) {
+                if (!claimed.contains(id) && !candidates.contains(id) && indexOf(s, id) >= 0)
+                    candidates.append(id);
+            }
+        }
+        if (candidates.isEmpty())
+            return -1;
+        // Nearest to its number first, so that "preferring the one at its number" is the first
+        // that qualifies.
+        std::stable_sort(candidates.begin(), candidates.end(), [&](qint32 a, qint32 b) {
+            return std::abs(indexOf(s, a) - officer.oldIndex)
+                < std::abs(indexOf(s, b) - officer.oldIndex);
+        });
+        if (officer.action == PatchAction::Move) {
+            for (const qint32 id : std::as_const(candidates)) {
+                if (standsAfter(s, indexOf(s, id), officer.previousNew)) {
+                    inPlace = true;
+                    return id;
+                }
+            }
+            if (indexOf(s, candidates.front()) == officer.oldIndex || candidates.size() == 1)
+                return candidates.front();
+            return -1;
+        }
+        if (officer.action == PatchAction::Change) {
+            for (const qint32 id : std::as_const(candidates)) {
+                if (holdsAll(officer, after, this->officer(s, indexOf(s, id))))
+                    return id;
+            }
+        }
+        for (const qint32 id : std::as_const(candidates)) {
+            if (holdsAll(officer, before, this->officer(s, indexOf(s, id))))
+                return id;
+        }
+        if (indexOf(s, candidates.front()) == officer.oldIndex || candidates.size() == 1)
+            return candidates.front();
+        return -1;
+    }
+
+    // Whether the officer at index stands right after one named previous (first, for none).
+    bool standsAfter(qsizetype s, qsizetype index, const PatchName &previous) const
+    {
+        if (previous.isEmpty())
+            return index == 0;
+        return index > 0 && nameOf(m_work.at(s).NameData.at(index - 1)) == previous;
+    }
+
+    // Where an added or moved officer goes: right after the officer named previous, the one
+    // nearest to the place it had; -1 when there is none.
+    qsizetype placeAfter(qsizetype s, const PatchName &previous, qsizetype newIndex)
+    {
+        if (previous.isEmpty())
+            return 0;
+        qsizetype best = -1;
+        for (const qint32 id : scenario(s).byName.value(nameKey(previous))) {
+            const qsizetype index = indexOf(s, id);
+            if (index < 0 || nameOf(m_work.at(s).NameData.at(index)) != previous)
+                continue;
+            if (best < 0 || std::abs(index + 1 - newIndex) < std::abs(best - newIndex))
+                best = index + 1;
+        }
+        return best;
+    }
+
+    void locateKept()
+    {
+        for (qsizetype k = 0; k < m_options.kept.size(); ++k) {
+            QSet<qint32> claimed;
+            for (const PatchOfficer &officer : m_options.kept.at(k).officers) {
+                if (officer.action != PatchAction::Change || officer.scenario < 0
+                    || officer.scenario >= m_work.size())
+                    continue;
+                QList<Value> before;
+                QList<Value> after;
+                parseAll(officer, before, after);
+                bool inPlace = false;
+                const qint32 id = locate(officer, before, after, claimed, inPlace);
+                if (id < 0)
+                    continue;
+                claimed.insert(id);
+                for (qsizetype c = 0; c < officer.cells.size(); ++c)
+                    m_kept.insert(cellKey(id, officer.cells.at(c).item), {k, after.at(c)});
+            }
+        }
+    }
+
+    bool isForced(const PatchOfficerKey &key) const
+    {
+        return m_options.force || m_options.forced.contains(key);
+    }
+
+    void refuse(Work &work, PatchStatus status, const QString &reason)
+    {
+        work.outcome->status = std::max(work.outcome->status, status);
+        work.outcome->refused = true;
+        if (work.outcome->reason.isEmpty())
+            work.outcome->reason = reason;
+    }
+
+    // The officer's cells against the located officer: each cell's status and current value.
+    void checkCells(Work &work, const OfficerDetail &records)
+    {
+        const PatchOfficer &officer = *work.officer;
+        OfficerOutcome &outcome = *work.outcome;
+        const RecordBytes bytes = bytesOf(records);
+        bool anyApply = false;
+        bool anyConflict = false;
+        for (qsizetype c = 0; c < officer.cells.size(); ++c) {
+            const PatchItem &item = officer.cells.at(c).item;
+            CellOutcome &cell = outcome.cells[c];
+            if (item.isMove())
+                continue;
+            cell.current = PatchValue::textOf(item, records);
+            cell.setBy = m_setBy.value(cellKey(work.id, item), -1);
+            const bool deleting = officer.action == PatchAction::Delete;
+            if (!deleting && PatchValue::holds(item, work.after.at(c), records, bytes)) {
+                cell.status = PatchStatus::Applied;
+            } else if (PatchValue::holds(item, work.before.at(c), records, bytes)) {
+                cell.status = PatchStatus::Apply;
+                anyApply = true;
+            } else {
+                cell.status = PatchStatus::Conflict;
+                anyConflict = true;
+            }
+            if (m_options.revert && !deleting && cell.status != PatchStatus::Conflict) {
+                const auto kept = m_kept.constFind(cellKey(work.id, item));
+                if (kept != m_kept.constEnd() && cell.status == PatchStatus::Apply)
+                    cell.keptBy = kept->first;
+            }
+        }
+        if (anyConflict) {
+            outcome.status = PatchStatus::Conflict;
+            if (officer.action == PatchAction::Delete)
+                refuse(work, PatchStatus::Conflict,
+                    QStringLiteral("変更前と違う項目があるので削除しません。"));
+            else if (!work.forced)
+                refuse(work, PatchStatus::Conflict, QStringLiteral("変更前と違う項目があります。"));
+        } else {
+            outcome.status = anyApply ? PatchStatus::Apply : PatchStatus::Applied;
+        }
+    }
+
+    void writeCells(Work &work, qsizetype p)
+    {
+        const PatchOfficer &officer = *work.officer;
+        const qsizetype s = officer.scenario;
+        const qsizetype index = indexOf(s, work.id);
+        OfficerDetail records = this->officer(s, index);
+        const OfficerDetail was = records;
+        for (qsizetype c = 0; c < officer.cells.size(); ++c) {
+            CellOutcome &cell = work.outcome->cells[c];
+            const PatchItem &item = officer.cells.at(c).item;
+            const bool write = cell.status == PatchStatus::Apply
+                || (cell.status == PatchStatus::Conflict && work.forced);
+            if (!write)
+                continue;
+            if (cell.keptBy >= 0) {
+                const auto kept = m_kept.constFind(cellKey(work.id, item));
+                PatchValue::store(item, kept->second, records);
+                m_setBy.insert(cellKey(work.id, item), m_patches.size() + cell.keptBy);
+            } else {
+                PatchValue::store(item, work.after.at(c), records);
+                m_setBy.insert(cellKey(work.id, item), p);
+            }
+            cell.written = true;
+        }
+        if (records != was) {
+            replace(s, index, records);
+            const PatchName name = nameOf(records.NameData);
+            if (name != nameOf(was.NameData))
+                addName(s, work.id, name);
+        }
+    }
+
+    // An added or deleted officer's records from its cells.
+    static OfficerDetail recordsOf(const PatchOfficer &officer, const QList<Value> &values)
+    {
+        OfficerDetail records {};
+        for (qsizetype c = 0; c < officer.cells.size(); ++c)
+            PatchValue::store(officer.cells.at(c).item, values.at(c), records);
+        return records;
+    }
+
+    void runPatch(qsizetype p)
+    {
+        const Patch &patch = m_patches.at(p);
+        PatchOutcome &outcomes = m_result.patches[p];
+        QList<PatchOfficer> opposites;
+        if (m_options.revert) {
+            opposites.reserve(patch.officers.size());
+            for (const PatchOfficer &officer : patch.officers)
+                opposites.append(opposite(officer));
+        }
+        const QList<PatchOfficer> &officers = m_options.revert ? opposites : patch.officers;
+
+        QList<Work> works(officers.size());
+        QSet<qint32> claimed;
+        // Located, each against the roster as the patches before this one left it.
+        for (qsizetype o = 0; o < officers.size(); ++o) {
+            Work &work = works[o];
+            work.officer = &officers.at(o);
+            work.outcome = &outcomes.officers[o];
+            work.key = {p, o};
+            work.forced = isForced(work.key);
+            const PatchOfficer &officer = *work.officer;
+            OfficerOutcome &outcome = *work.outcome;
+            outcome.scenario = officer.scenario;
+            outcome.cells.resize(officer.cells.size());
+            outcome.forced = work.forced;
+            outcome.skipped = m_options.skipped.contains(work.key);
+            outcome.currentName
+                = officer.action == PatchAction::Add ? officer.newName() : officer.oldName;
+            parseAll(officer, work.before, work.after);
+            if (officer.scenario < 0 || officer.scenario >= m_work.size()) {
+                for (CellOutcome &cell : outcome.cells)
+                    cell.status = PatchStatus::NotFound;
+                refuse(work, PatchStatus::NotFound,
+                    QStringLiteral("シナリオ%1 はこのアーカイブにありません。")
+                        .arg(officer.scenario + 1));
+                continue;
+            }
+            if (officer.action == PatchAction::Add) {
+                work.records = recordsOf(officer, work.after);
+                continue;
+            }
+            work.id = locate(officer, work.before, work.after, claimed, work.inPlace);
+            if (work.id < 0) {
+                if (officer.action == PatchAction::Delete) {
+                    outcome.status = PatchStatus::Applied;
+                    for (CellOutcome &cell : outcome.cells)
+                        cell.status = PatchStatus::Applied;
+                    continue;
+                }
+                for (CellOutcome &cell : outcome.cells)
+                    cell.status = PatchStatus::NotFound;
+                refuse(work, PatchStatus::NotFound,
+                    QStringLiteral("「%1」という名前の武将が見つかりません。")
+                        .arg(officer.oldName.joined()));
+                continue;
+            }
+            claimed.insert(work.id);
+            const qsizetype index = indexOf(officer.scenario, work.id);
+            const OfficerDetail records = this->officer(officer.scenario, index);
+            outcome.index = index;
+            outcome.currentName = nameOf(records.NameData);
+            if (officer.action == PatchAction::Move) {
+                outcome.status = work.inPlace ? PatchStatus::Applied : PatchStatus::Apply;
+                outcome.cells.front().status = outcome.status;
+                work.records = records;
+                continue;
+            }
+            checkCells(work, records);
+        }
+        if (m_options.skipped.isEmpty() == false) {
+            for (Work &work : works) {
+                if (work.outcome->skipped)
+                    work.outcome->refused = false;
+            }
+        }
+        const auto carriedOut
+            = [](const Work &work) { return !work.outcome->refused && !work.outcome->skipped; };
+
+        // Cells changed.
+        for (Work &work : works) {
+            if (carriedOut(work) && work.officer->action == PatchAction::Change)
+                writeCells(work, p);
+        }
+        // Deleted officers taken out, only while every cell still holds its value before.
+        for (Work &work : works) {
+            if (!carriedOut(work) || work.officer->action != PatchAction::Delete || work.id < 0)
+                continue;
+            const qsizetype s = work.officer->scenario;
+            remove(s, indexOf(s, work.id));
+            for (CellOutcome &cell : work.outcome->cells)
+                cell.written = true;
+        }
+        // Moved officers taken out; then added and moved ones put in, in increasing number after.
+        QList<Work *> placed;
+        for (Work &work : works) {
+            if (!carriedOut(work))
+                continue;
+            const PatchAction action = work.officer->action;
+            if (action == PatchAction::Move && !work.inPlace) {
+                const qsizetype s = work.officer->scenario;
+                work.records = officer(s, indexOf(s, work.id));
+                remove(s, indexOf(s, work.id));
+                placed.append(&work);
+            } else if (action == PatchAction::Add) {
+                placed.append(&work);
+            }
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const Work *a, const Work *b) {
+            return a->officer->newIndex < b->officer->newIndex;
+        });
+        for (Work *work : std::as_const(placed))
+            put(*work, p);
+
+        for (Work &work : works) {
+            if (work.id >= 0 && work.officer->scenario >= 0
+                && work.officer->scenario < m_work.size())
+                work.outcome->resultIndex = indexOf(work.officer->scenario, work.id);
+            if (work.outcome->refused && !work.outcome->skipped)
+                m_result.refused = true;
+        }
+    }
+
+    // An added or moved officer put in right after the officer it follows.
+    void put(Work &work, qsizetype p)
+    {
+        const PatchOfficer &officer = *work.officer;
+        OfficerOutcome &outcome = *work.outcome;
+        const qsizetype s = officer.scenario;
+        const bool move = officer.action == PatchAction::Move;
+        qsizetype at = placeAfter(s, officer.previousNew, officer.newIndex);
+        if (!move && at >= 0 && at < m_work.at(s).NameData.size()
+            && this->officer(s, at) == work.records) {
+            outcome.status = PatchStatus::Applied;
+            for (CellOutcome &cell : outcome.cells) {
+                cell.status = PatchStatus::Applied;
+                cell.current = {};
+            }
+            work.id = m_scenarios[s].ids.at(at);
+            return;
+        }
+        if (at < 0) {
+            const QString reason = QStringLiteral("直前の武将「%1」が見つかりません。")
+                                       .arg(officer.previousNew.joined());
+            if (!work.forced || move) {
+                outcome.status = PatchStatus::Conflict;
+                outcome.refused = true;
+                outcome.reason = reason;
+                // A move already taken out goes back where it stood.
+                if (move)
+                    insert(s, std::min(officer.oldIndex, m_work.at(s).NameData.size()), work.id,
+                        work.records);
+                return;
+            }
+            outcome.status = PatchStatus::Conflict;
+            outcome.reason = reason;
+            at = std::min(officer.newIndex, m_work.at(s).NameData.size());
+        }
+        if (!move && m_work.at(s).NameData.size() >= maxOfficers) {
+            outcome.status = PatchStatus::Conflict;
+            outcome.refused = true;
+            outcome.reason
+                = QStringLiteral("シナリオ%1 の武将は %2 人までです。").arg(s + 1).arg(maxOfficers);
+            return;
+        }
+        if (!move) {
+            work.id = m_nextId++;
+            for (qsizetype c = 0; c < officer.cells.size(); ++c) {
+                m_setBy.insert(cellKey(work.id, officer.cells.at(c).item), p);
+                outcome.cells[c].written = true;
+                outcome.cells[c].status = PatchStatus::Apply;
+            }
+            if (outcome.status != PatchStatus::Conflict)
+                outcome.status = PatchStatus::Apply;
+        }
+        outcome.cells.front().written = true;
+        insert(s, at, work.id, work.records);
+    }
+
+    const QList<Patch> &m_patches;
+    const PatchRunOptions &m_options;
+    QList<ScenarioData> m_work;
+    QList<Scenario> m_scenarios;
+    qint32 m_nextId = 0;
+    // The patch that last set a cell of an officer: an index into the run's patches, or past
+    // them into the kept ones.
+    QHash<quint64, qsizetype> m_setBy;
+    QHash<quint64, std::pair<qsizetype, Value>> m_kept;
+    PatchRunResult m_result;
+};
+
+QString fileNameOf(const QList<Patch> &patches, const PatchRunOptions &options, qsizetype index)
+{
+    if (index < 0)
+        return {};
+    if (index < patches.size())
+        return patches.at(index).fileName;
+    index -= patches.size();
+    return index < options.kept.size() ? options.kept.at(index).fileName : QString();
+}
+
+// 「シナリオ1 番号10「湯見新馬」」: where the officer stood, or where the patch says.
+QString officerPlace(const PatchOfficer &officer, const OfficerOutcome &outcome)
+{
+    const qsizetype number = outcome.index >= 0 ? outcome.index
+        : officer.oldIndex >= 0                 ? officer.oldIndex
+                                                : officer.newIndex;
+    return QStringLiteral("シナリオ%1 番号%2「%3」")
+        .arg(outcome.scenario + 1)
+        .arg(number + 1)
+        .arg(outcome.currentName.joined());
+}
+
+} // namespace
+
 QString statusWord(PatchStatus status)
 {
     switch (status) {
@@ -15,31 +639,105 @@ QString statusWord(PatchStatus status)
     return {};
 }
 
-PatchRunResult runPatches(
-    const QList<ScenarioData> &, const QList<Patch> &, const PatchRunOptions &)
+PatchRunResult runPatches(const QList<ScenarioData> &scenarios, const QList<Patch> &patches,
+    const PatchRunOptions &options)
 {
-    return {};
+    return Runner(scenarios, patches, options).run();
 }
 
-QString cellLine(const QList<Patch> &, const PatchRunOptions &, const PatchRunResult &, qsizetype,
-    qsizetype, qsizetype)
+QString cellLine(const QList<Patch> &patches, const PatchRunOptions &options,
+    const PatchRunResult &result, qsizetype patch, qsizetype officer, qsizetype cell)
 {
-    return {};
+    const PatchOfficer &ours = patches.at(patch).officers.at(officer);
+    const OfficerOutcome &outcome = result.patches.at(patch).officers.at(officer);
+    const PatchCell &patchCell = ours.cells.at(cell);
+    const CellOutcome &found = outcome.cells.at(cell);
+    const QString head = officerPlace(ours, outcome) + itemCaption(patchCell.item);
+    // Reverting, the value the patch gave is what is replaced.
+    const QString &from = options.revert ? patchCell.after : patchCell.before;
+    const QString &to = options.revert ? patchCell.before : patchCell.after;
+    const QString fromWord = options.revert ? QStringLiteral("変更後") : QStringLiteral("変更前");
+    const QString toWord = options.revert ? QStringLiteral("変更前") : QStringLiteral("変更後");
+    const QString setBy = fileNameOf(patches, options, found.setBy);
+    const QString current = setBy.isEmpty() ? found.current : found.current + u'（' + setBy + u'）';
+    switch (found.status) {
+    case PatchStatus::Conflict:
+        return QStringLiteral("%1: 現在 %2、%3 %4 → %5 %6")
+            .arg(head, current, fromWord, from, toWord, to);
+    case PatchStatus::NotFound:
+        return QStringLiteral("%1: 見つからない").arg(head);
+    case PatchStatus::Applied:
+        return QStringLiteral("%1: %2（適用済み）")
+            .arg(head, found.current.isEmpty() ? to : found.current);
+    case PatchStatus::Apply:
+        if (found.keptBy >= 0) {
+            const Patch &kept = options.kept.at(found.keptBy);
+            QString value;
+            for (const PatchOfficer &keptOfficer : kept.officers) {
+                for (const PatchCell &keptCell : keptOfficer.cells) {
+                    if (keptCell.item == patchCell.item && keptOfficer.scenario == ours.scenario
+                        && (keptOfficer.oldName == ours.oldName
+                            || keptOfficer.newName() == ours.newName()))
+                        value = keptCell.after;
+                }
+            }
+            return QStringLiteral("%1: %2 → %3（%4 の値を残します）")
+                .arg(head, current, value, kept.fileName);
+        }
+        return QStringLiteral("%1: %2 → %3").arg(head, current.isEmpty() ? from : current, to);
+    }
+    return head;
 }
 
-QString officerLine(const QList<Patch> &, const PatchRunResult &, qsizetype, qsizetype)
+QString officerLine(
+    const QList<Patch> &patches, const PatchRunResult &result, qsizetype patch, qsizetype officer)
 {
-    return {};
+    const PatchOfficer &ours = patches.at(patch).officers.at(officer);
+    const OfficerOutcome &outcome = result.patches.at(patch).officers.at(officer);
+    QString line = officerPlace(ours, outcome) + QStringLiteral(": ") + actionWord(ours.action)
+        + u' ' + statusWord(outcome.status);
+    if (!outcome.reason.isEmpty())
+        line += QStringLiteral("、") + outcome.reason;
+    return line;
 }
 
-Rejects rejectsOf(const QList<Patch> &, const PatchRunOptions &, const PatchRunResult &)
+Rejects rejectsOf(
+    const QList<Patch> &patches, const PatchRunOptions &options, const PatchRunResult &result)
 {
-    return {};
+    Rejects rejects;
+    for (qsizetype p = 0; p < patches.size(); ++p) {
+        const Patch &patch = patches.at(p);
+        for (qsizetype o = 0; o < patch.officers.size(); ++o) {
+            const OfficerOutcome &outcome = result.patches.at(p).officers.at(o);
+            if (!outcome.refused || outcome.skipped)
+                continue;
+            const PatchOfficer &officer = patch.officers.at(o);
+            rejects.patch.officers.append(officer);
+            rejects.patch.officers.back().ordinal = rejects.patch.officers.size();
+            const QString reason = officerLine(patches, result, p, o);
+            for (qsizetype c = 0; c < officer.cells.size(); ++c) {
+                const CellOutcome &cell = outcome.cells.at(c);
+                rejects.current.append(
+                    cell.status == PatchStatus::NotFound ? statusWord(cell.status) : cell.current);
+                rejects.reasons.append(cell.status == PatchStatus::Conflict
+                        ? cellLine(patches, options, result, p, o, c)
+                        : reason);
+            }
+        }
+    }
+    return rejects;
 }
 
-QList<CsvRow> rejectsRows(const Rejects &)
+QList<CsvRow> rejectsRows(const Rejects &rejects)
 {
-    return {};
+    QList<CsvRow> rows = patchRows(rejects.patch);
+    rows.front() = rejectsHeader();
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        const qsizetype k = r - 1;
+        rows[r].append(guardedCell(k < rejects.current.size() ? rejects.current.at(k) : QString()));
+        rows[r].append(guardedCell(k < rejects.reasons.size() ? rejects.reasons.at(k) : QString()));
+    }
+    return rows;
 }
 
 QByteArray writeRejects(const Rejects &rejects)
