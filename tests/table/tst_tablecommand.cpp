@@ -212,6 +212,7 @@ private slots:
     void conflictingPatches();
     void revertKeepsAnotherPatch();
     void applyDryRunListsEachCell();
+    void applyFindsOfficersElsewhere();
     void diffRefusals_data();
     void diffRefusals();
     void importKeepsTheArchiveAsItWas();
@@ -606,7 +607,7 @@ void TestTableCommand::importRefusals_data()
         = u"korivan-table: %1 は表計算ソフトの形式（.xlsx や .ods）で保存されたファイルのため"
           "読めません。表計算ソフトの「名前を付けて保存」で「CSV」形式、区切り文字はカンマ「,」、"
           "文字コードは UTF-8 を選んで保存し直してください。\n"_qs;
-    QTest::newRow("xlsx") << QByteArray("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml", 32) << none
+    QTest::newRow("xlsx") << QByteArray("PK\x03\x04\x14\x00\x06\x00[Content_Types].xml", 27) << none
                           << true << workbook;
     QTest::newRow("ods") << QByteArray("PK\x03\x04\x14\x00\x00\x08\x00\x00mimetype"
                                        "application/vnd.oasis.opendocument.spreadsheet")
@@ -1177,6 +1178,21 @@ void TestTableCommand::formerPatchFileImports()
         "シナリオ4: 0 人の 0 か所を変更、1 人を追加、0 人を削除\n"
         "%1 に書き込みました。\n"_qs.arg(QDir::toNativeSeparators(platform.path(archiveName))));
     QCOMPARE(platform.readFile(archiveName), modded);
+}
+
+// On a roster that is not the mod's OLD (scenario 1's first officer deleted, so every other one
+// stands a place earlier), the mod's officers are found by name and changed there.
+void TestTableCommand::applyFindsOfficersElsewhere()
+{
+    const TestPlatform platform;
+    const ModFixture mods(platform);
+    editedArchive(platform, mods.old, [](QList<CsvRow> &rows) { rows.removeAt(1); });
+    const Run result = run({u"apply"_qs, platform.path(u"mod1.csv"_qs)});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(exportedCell(mods.yearRow - 1, u"登場年"_qs), u"1480"_qs);
+    QCOMPARE(exportedCell(mods.yearRow - 1, u"姓"_qs) + exportedCell(mods.yearRow - 1, u"名"_qs),
+        mods.name);
+    QCOMPARE(exportedCell(mods.renamedRow - 1, u"姓"_qs), u"川村"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestTableCommand)
