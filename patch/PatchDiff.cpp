@@ -19,7 +19,8 @@ using Keys = std::vector<qint32>;
 // The pairs of the longest common subsequence of a[aFrom, aTo) and b[bFrom, bTo), appended in
 // order. Among equally long ones, the one that pairs the earliest officers of a: walking the
 // table of the suffixes' lengths from the start, a pair is taken wherever the two match, and an
-// officer of b passed over wherever that keeps the length.
+// officer of b passed over wherever that keeps the length. A few edits scattered over a whole
+// scenario leave a table of its size: a bit per cell keeps it to microseconds.
 void commonSubsequence(const Keys &a, qsizetype aFrom, qsizetype aTo, const Keys &b,
     qsizetype bFrom, qsizetype bTo, std::vector<std::pair<qsizetype, qsizetype>> &pairs)
 {
@@ -30,19 +31,43 @@ void commonSubsequence(const Keys &a, qsizetype aFrom, qsizetype aTo, const Keys
     const auto m = std::size_t(bTo - bFrom);
     if (n == 0 || m == 0)
         return;
-    // length[i][j]: the length of a common subsequence of a[i..] and b[j..]; a scenario has at most
-    // 999 officers, so a row of the table fits 16 bits.
-    const std::size_t width = m + 1;
-    std::vector<quint16> length((n + 1) * width, 0);
     const qint32 *const aKeys = a.data() + aFrom;
     const qint32 *const bKeys = b.data() + bFrom;
-    for (std::size_t i = n; i-- > 0;) {
-        quint16 *const row = length.data() + i * width;
-        const quint16 *const below = row + width;
-        const qint32 key = aKeys[i];
-        for (std::size_t j = m; j-- > 0;)
-            row[j] = key == bKeys[j] ? quint16(below[j + 1] + 1) : std::max(below[j], row[j + 1]);
+    // The table of the suffixes' lengths, held a bit per cell (Hyyro's bit-parallel form, run on
+    // both runs reversed): bit m-1-j of row n-i is clear where length[i][j] exceeds
+    // length[i][j+1]. A scenario's 999 officers make 16 words a row.
+    const std::size_t words = (m + 63) / 64;
+    QHash<qint32, std::vector<quint64>> matches; // for each key of b, where b holds it
+    for (std::size_t j = 0; j < m; ++j) {
+        std::vector<quint64> &mask = matches[bKeys[m - 1 - j]];
+        if (mask.empty())
+            mask.assign(words, 0);
+        mask[j / 64] |= quint64(1) << (j % 64);
     }
+    std::vector<quint64> rows((n + 1) * words, ~quint64(0));
+    for (std::size_t r = 1; r <= n; ++r) {
+        const quint64 *const previous = rows.data() + (r - 1) * words;
+        quint64 *const row = rows.data() + r * words;
+        const auto found = matches.constFind(aKeys[n - r]);
+        if (found == matches.constEnd()) {
+            std::copy(previous, previous + words, row);
+            continue;
+        }
+        const quint64 *const mask = found->data();
+        quint64 carry = 0;
+        for (std::size_t w = 0; w < words; ++w) {
+            const quint64 v = previous[w];
+            const quint64 u = v & mask[w];
+            const quint64 sum = v + u + carry;
+            carry = (sum < v || (carry && sum == v)) ? 1 : 0;
+            row[w] = sum | (v & ~u);
+        }
+    }
+    // Whether length[i][j + 1] == length[i][j].
+    const auto keepsLength = [&](std::size_t i, std::size_t j) {
+        const std::size_t bit = m - 1 - j;
+        return (rows[(n - i) * words + bit / 64] >> (bit % 64)) & 1;
+    };
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < n && j < m) {
@@ -50,7 +75,7 @@ void commonSubsequence(const Keys &a, qsizetype aFrom, qsizetype aTo, const Keys
             pairs.emplace_back(aFrom + qsizetype(i), bFrom + qsizetype(j));
             ++i;
             ++j;
-        } else if (length[i * width + j + 1] == length[i * width + j]) {
+        } else if (keepsLength(i, j)) {
             ++j;
         } else {
             ++i;

@@ -1,0 +1,140 @@
+#include "PatchData.h"
+
+#include "patch/PatchFile.h"
+#include "patch/RosterTable.h"
+
+#include <QTest>
+
+using namespace PatchData;
+
+class PatchFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip();
+    void refused_data();
+    void refused();
+    void rowFaults_data();
+    void rowFaults();
+};
+
+// A patch of every action written and read back is the same patch, with its rows numbered.
+void PatchFileTest::roundTrip()
+{
+    const Patch made = diff(roster({"A B C D E"}), roster({"A~ C N D B E"}));
+    const Patch read = throughFile(made);
+    QCOMPARE(read.officers.size(), made.officers.size());
+    for (qsizetype o = 0; o < made.officers.size(); ++o) {
+        PatchOfficer officer = read.officers.at(o);
+        for (PatchCell &cell : officer.cells)
+            cell.row = 0;
+        QCOMPARE(officer, made.officers.at(o));
+    }
+}
+
+namespace {
+
+// The rows of a small patch: one change of 登場年.
+QList<CsvRow> changeRows()
+{
+    return patchRows(diff(roster({"A B"}), roster({"A B+"})));
+}
+
+} // namespace
+
+// Files that are no patch, or a patch this version cannot read.
+void PatchFileTest::refused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("table");
+
+    QTest::newRow("a roster") << writeCsv(exportRoster(roster({"A B"})))
+                              << int(PatchReadFailure::NotPatch) << int(TableKind::Roster);
+    QTest::newRow("anything else")
+        << QByteArray("a,b\r\n1,2\r\n") << int(PatchReadFailure::NotPatch) << int(TableKind::Other);
+    QList<CsvRow> newer = changeRows();
+    newer[0][0] = QStringLiteral("KORIVAN パッチ 形式3");
+    QTest::newRow("newer") << writeCsv(newer) << int(PatchReadFailure::Newer)
+                           << int(TableKind::Other);
+    QTest::newRow("not CSV") << QByteArray("\"a\r\n") << int(PatchReadFailure::Unreadable)
+                             << int(TableKind::Other);
+}
+
+void PatchFileTest::refused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(int, table);
+
+    const auto read = readPatch(bytes, QStringLiteral("mod.csv"));
+    QVERIFY(std::holds_alternative<PatchReadFailure>(read));
+    const PatchReadFailure &failure = std::get<PatchReadFailure>(read);
+    QCOMPARE(int(failure.kind), kind);
+    if (kind == PatchReadFailure::NotPatch)
+        QCOMPARE(int(failure.table), table);
+    QVERIFY(failure.message.contains(u"mod.csv"));
+}
+
+// A patch whose rows are wrong: the fault's row and caption.
+void PatchFileTest::rowFaults_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("row");
+    QTest::addColumn<QString>("column");
+
+    const QList<CsvRow> rows = changeRows();
+    const CsvRow header = rows.front();
+    const auto at = [&](const QString &caption) { return header.indexOf(caption); };
+
+    QList<CsvRow> missing = rows;
+    for (CsvRow &row : missing)
+        row.removeAt(at(QStringLiteral("変更前の姓")));
+    QTest::newRow("missing column") << writeCsv(missing) << qsizetype(1) << u"変更前の姓"_qs;
+
+    QList<CsvRow> badCell = rows;
+    badCell[1][at(QStringLiteral("変更後"))] = QStringLiteral("千");
+    QTest::newRow("bad value") << writeCsv(badCell) << qsizetype(2) << u"変更後"_qs;
+
+    QList<CsvRow> unknownItem = rows;
+    unknownItem[1][at(QStringLiteral("項目"))] = QStringLiteral("好物");
+    QTest::newRow("unknown item") << writeCsv(unknownItem) << qsizetype(2) << u"項目"_qs;
+
+    QList<CsvRow> badMark = rows;
+    badMark[1][0] = QStringLiteral("変える 1");
+    QTest::newRow("bad mark") << writeCsv(badMark) << qsizetype(2) << header.front();
+
+    // Two rows of one mark that name different officers.
+    QList<CsvRow> disagree = rows;
+    CsvRow second = rows.at(1);
+    second[at(QStringLiteral("番号"))] = QStringLiteral("1");
+    second[at(QStringLiteral("項目"))] = QStringLiteral("名");
+    second[at(QStringLiteral("変更前"))] = QStringLiteral("B");
+    second[at(QStringLiteral("変更後"))] = QStringLiteral("X");
+    disagree.append(second);
+    QTest::newRow("marks disagree") << writeCsv(disagree) << qsizetype(3) << header.front();
+
+    // An added officer that lost a row in the spreadsheet.
+    QList<CsvRow> added = patchRows(diff(roster({"A"}), roster({"A N"})));
+    added.removeLast();
+    QTest::newRow("added officer short") << writeCsv(added) << qsizetype(2) << u"項目"_qs;
+}
+
+void PatchFileTest::rowFaults()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, row);
+    QFETCH(QString, column);
+
+    const auto read = readPatch(bytes, QStringLiteral("mod.csv"));
+    QVERIFY(std::holds_alternative<PatchReadFailure>(read));
+    const PatchReadFailure &failure = std::get<PatchReadFailure>(read);
+    QCOMPARE(failure.kind, PatchReadFailure::Faults);
+    QVERIFY(!failure.faults.isEmpty());
+    QCOMPARE(failure.faults.front().row, row);
+    QCOMPARE(failure.faults.front().column, column);
+}
+
+QTEST_GUILESS_MAIN(PatchFileTest)
+#include "tst_patchfile.moc"
