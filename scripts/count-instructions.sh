@@ -17,8 +17,8 @@ bench=${KORIVAN_BENCH_TABLE:-"$root/build/release/bench/bench_table"}
 out=$(mktemp -d)
 [ -n "${KORIVAN_KEEP:-}" ] && echo "$out" >&2 || trap 'rm -rf "$out"' EXIT
 
-escape() { printf '%s' "$1" | sed 's/[][\\.^$*+?(){}|/]/\\&/g'; }
-filter="^($(escape "editor load+save")|$(escape "$row"))\$"
+escape() { printf '%s' "$1" | sed 's/[][\\.^$*+?(){}|]/\\&/g'; }
+filter="^($(escape "editor load+save")|$(escape "$row"))(/iterations:[0-9]+)?(/repeats:1)?\$"
 functions=(editorLoadSave tableApply tableDiff tableCommand tableImportEdited)
 toggles=()
 for function in "${functions[@]}"; do
