@@ -290,7 +290,8 @@ void editorLoadSave(benchmark::State &state)
     Platform::install(nullptr);
 }
 
-void tableCommand(benchmark::State &state, const QStringList &arguments)
+// Not inlined: scripts/count-instructions.sh counts the rows by their functions.
+[[gnu::noinline]] void tableCommand(benchmark::State &state, const QStringList &arguments)
 {
     const QStringList command = QStringList {QStringLiteral("korivan-table")} + arguments;
     for (auto _ : state) {
