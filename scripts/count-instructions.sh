@@ -7,7 +7,8 @@
 #   ROW   a bench_table row (default "korivan-table apply/30 cells")
 #   RUNS  runs of each row, averaged (default 4; an even count, since apply rows alternate a
 #         patch and its opposite)
-# KORIVAN_BENCH_TABLE names another bench_table (default build/release/bench/bench_table).
+# KORIVAN_BENCH_TABLE names another bench_table (default build/release/bench/bench_table). A row
+# that fails (a refused apply) ends the script with the end of its output.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,11 +16,18 @@ row=${1:-korivan-table apply/30 cells}
 runs=${2:-4}
 bench=${KORIVAN_BENCH_TABLE:-"$root/build/release/bench/bench_table"}
 out=$(mktemp -d)
-[ -n "${KORIVAN_KEEP:-}" ] && echo "$out" >&2 || trap 'rm -rf "$out"' EXIT
+# KORIVAN_KEEP=1 keeps the callgrind profile for callgrind_annotate, and names its folder.
+if [ -n "${KORIVAN_KEEP:-}" ]; then
+    echo "profile kept in $out" >&2
+else
+    trap 'rm -rf "$out"' EXIT
+fi
 
 escape() { printf '%s' "$1" | sed 's/[][\\.^$*+?(){}|]/\\&/g'; }
 filter="^($(escape "editor load+save")|$(escape "$row"))(/iterations:[0-9]+)?(/repeats:1)?\$"
-functions=(editorLoadSave tableApply tableDiff tableCommand tableImportEdited)
+# Toggles nest: a function called inside another toggled one would stop the count, so only
+# the outermost function of each row is named (tableCommand for import and diff).
+functions=(editorLoadSave tableApply tableCommand tableImportEdited)
 toggles=()
 for function in "${functions[@]}"; do
     toggles+=("--toggle-collect=(anonymous namespace)::$function(*")
