@@ -46,15 +46,18 @@ std::optional<QString> choosePatchFile(const QString &archivePath)
     return answer.path;
 }
 
-// A name that only differs in case is the same file on Windows; elsewhere refusing it costs the
-// player no more than another name.
+// A name that only differs in case is the same file on Windows, where both names exist and each
+// keeps its own case in its canonical path; elsewhere refusing it costs the player no more than
+// another name.
 bool sameFile(const QString &one, const QString &other)
 {
     const QFileInfo first(one);
     const QFileInfo second(other);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return first.absoluteFilePath().compare(second.absoluteFilePath(), Qt::CaseInsensitive) == 0;
+    const bool bothExist = first.exists() && second.exists();
+    const auto pathOf = [bothExist](const QFileInfo &file) {
+        return bothExist ? file.canonicalFilePath() : file.absoluteFilePath();
+    };
+    return pathOf(first).compare(pathOf(second), Qt::CaseInsensitive) == 0;
 }
 
 // The base the player chooses; nullopt when cancelled or when it could not be read (reported).

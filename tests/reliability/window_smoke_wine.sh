@@ -2,11 +2,16 @@
 # The Windows package in a real X server under Wine, with Qt's real windows platform: the zip is
 # unpacked into a game folder whose path has Japanese characters and a space, a demo taiki.kvx is
 # put beside it, and the editor is started there. Its window must map with its caption and show
-# something; the window test's layout and font checks must pass on the same platform; and a
-# Windows close request (WM_CLOSE, as the title bar's close button sends) must end the program
-# with exit code 0. All of it at 96 DPI and again at 144 DPI (150 %), where the window must come
-# out half as large again, scaled by Qt itself. Screenshots of the screen are left in the current
-# folder as window-windows.png (96 DPI) and window-windows-144dpi.png.
+# something; the window test's layout and font checks must pass on the same platform; its menu
+# must open with Alt+F and close with Escape; and a Windows close request (WM_CLOSE, as the title
+# bar's close button sends) must end the program with exit code 0. All of it at 96 DPI and again
+# at 144 DPI (150 %), where the window must come out half as large again, scaled by Qt itself.
+# A patch made with korivan-table.exe, given on the editor's command line as Explorer gives a file
+# dropped onto korivan.exe, must open the preview; at 96 DPI its 適用 (Alt+A) must change the roster
+# (the caption's mark), Ctrl+Z take it back and Ctrl+Y do it again; at 144 DPI its キャンセル must
+# change nothing. The window and the preview must lie wholly on the screen. Screenshots of each,
+# cut to the window, are left in the current folder: window-windows.png and preview-windows.png
+# (96 DPI), window-windows-144dpi.png and preview-windows-144dpi.png.
 # Usage: window_smoke_wine.sh <build folder> <korivan-demo.exe> <tst_window.exe> <wine runner...>
 # The package is the build folder's korivan-*-win64.zip. Exit 77 (skipped) when the zip has not
 # been made or Xvfb cannot start.
@@ -97,6 +102,80 @@ find_window() {
     window=$(xdotool search --onlyvisible --name '^KORIVAN ' 2>/dev/null | head -n1) && [ -n "$window" ]
 }
 
+# The editor from the game folder, as Explorer starts it, with the files given (Windows paths).
+start_editor() { # [file...]
+    (cd "$game" && unset QT_PLUGIN_PATH && exec "${package_run[@]}" ./korivan.exe "$@") \
+        >"$work/editor.log" 2>&1 &
+    editor_pid=$!
+}
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+caption_of() {
+    xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
+}
+caption_is() { # <window> <caption>
+    [ "$(caption_of "$1")" = "$2" ]
+}
+
+# Where a window lies on the screen: "x y width height"; -root for the screen.
+geometry_of() {
+    local of=(-id "$1")
+    [ "$1" = -root ] && of=(-root)
+    xwininfo "${of[@]}" | awk '/Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print x, y, w, h }'
+}
+
+# A screenshot of one window, cut from the screen's; the window must lie wholly on the screen,
+# or a part of it would be out of the player's reach.
+screenshot_of() { # <window> <file> <what>
+    local x y w h screen_w screen_h colours
+    read -r x y w h <<<"$(geometry_of "$1")"
+    read -r _ _ screen_w screen_h <<<"$(geometry_of -root)"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$screen_w" ] && [ $((y + h)) -le "$screen_h" ] ||
+        fail "$3 lies at $w x $h+$x+$y, not wholly on the $screen_w x $screen_h screen"
+    import -window root "$work/screen.png" || fail "no screenshot could be taken"
+    convert "$work/screen.png" -crop "${w}x$h+$x+$y" +repage "$work/cut.png" || fail "the screenshot could not be cut"
+    colours=$(identify -format '%k' "$work/cut.png")
+    [ "$colours" -gt 16 ] || fail "the screenshot of $3 is blank ($colours colours)"
+    cp "$work/cut.png" "$PWD/$2" 2>/dev/null || true
+    echo "$3: $w x $h at +$x+$y, $colours colours"
+}
+
+# The visible windows of the editor other than its main window: its menus and dialogs.
+other_windows() {
+    xdotool search --onlyvisible --class '^korivan\.exe$' 2>/dev/null | grep -vx "$window" || true
+}
+others_shown() { [ -n "$(other_windows)" ]; }
+no_others_shown() { [ -z "$(other_windows)" ]; }
+shown() { xdotool search --onlyvisible --class '^korivan\.exe$' 2>/dev/null | grep -qx "$1"; }
+not_shown() { ! shown "$1"; }
+# Gives a window the keyboard: without a window manager only the focus can be set.
+focus() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+}
+
+# Alt+F opens ファイル: a popup just under the menu bar, at the window's left; Escape closes it.
+# Neither changes anything.
+check_menu() { # <dpi>
+    local x y w h px py pw ph popup
+    no_others_shown || fail "a window besides the editor's is open before Alt+F"
+    read -r x y w h <<<"$(geometry_of "$window")"
+    focus "$window"
+    xdotool key --clearmodifiers alt+f
+    wait_for 15 others_shown || fail "Alt+F opened no menu at $1 DPI"
+    popup=$(other_windows | head -n1)
+    read -r px py pw ph <<<"$(geometry_of "$popup")"
+    # Under the bar: below the window's top and within the window's top tenth, at its left.
+    [ "$px" -ge "$x" ] && [ "$px" -le $((x + w / 4)) ] && [ "$py" -gt "$y" ] && [ "$py" -le $((y + h / 10)) ] ||
+        fail "the menu Alt+F opened lies at $pw x $ph+$px+$py, not under the bar of the window at $w x $h+$x+$y"
+    xdotool key --clearmodifiers Escape
+    wait_for 15 no_others_shown || fail "Escape did not close the menu at $1 DPI"
+    # The second Escape leaves the menu bar, as on Windows.
+    xdotool key --clearmodifiers Escape
+    caption_is "$window" "$caption" || fail "opening the menu changed the caption to '$(caption_of "$window")'"
+    echo "$1 DPI: Alt+F opened ファイル under the bar ($pw x $ph at +$px+$py), Escape closed it"
+}
+
 # Runs the checks at one DPI; leaves the window's size in pixels in $size ("width height").
 run_at_dpi() { # <dpi> <screenshot name>
     local dpi=$1 screenshot=$2
@@ -109,21 +188,18 @@ run_at_dpi() { # <dpi> <screenshot name>
         { cat "$work/window_test.log"; fail "the window test failed at $dpi DPI"; }
     grep -E '^(QDEBUG|QINFO) ' "$work/window_test.log" || true
 
-    (cd "$game" && unset QT_PLUGIN_PATH && exec "${package_run[@]}" ./korivan.exe) \
-        >"$work/editor.log" 2>&1 &
-    editor_pid=$!
+    start_editor
 
     wait_for 60 find_window || fail "no window with the caption appeared at $dpi DPI"
-    name=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p')
-    [ "$name" = "$caption" ] || fail "the caption is '$name', not '$caption'"
-    size=$(xwininfo -id "$window" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w, h }')
+    caption_is "$window" "$caption" || fail "the caption is '$(caption_of "$window")', not '$caption'"
+    local w h
+    read -r _ _ w h <<<"$(geometry_of "$window")"
+    size="$w $h"
 
     # Let the first paint land before the screenshot.
     sleep 2
-    import -window root "$work/screen.png" || fail "no screenshot could be taken"
-    cp "$work/screen.png" "$PWD/$screenshot" 2>/dev/null || true
-    colours=$(identify -format '%k' "$work/screen.png")
-    [ "$colours" -gt 16 ] || fail "the screenshot at $dpi DPI is blank ($colours colours)"
+    screenshot_of "$window" "$screenshot" "the window at $dpi DPI"
+    check_menu "$dpi"
 
     # taskkill without /f posts WM_CLOSE to the program's windows, as their close button does.
     "${wine_run[@]}" taskkill /im korivan.exe >/dev/null 2>&1 || fail "the close request could not be sent"
@@ -132,31 +208,27 @@ run_at_dpi() { # <dpi> <screenshot name>
     wait "$editor_pid" || status=$?
     editor_pid=
     [ "$status" -eq 0 ] || fail "the editor ended with exit code $status at $dpi DPI"
-    echo "$dpi DPI: window $size, $colours colours, closed with exit code 0"
+    echo "$dpi DPI: window $size, closed with exit code 0"
 }
 
 run_at_dpi 96 window-windows.png
 read -r width height <<<"$size"
 
+
 # With an unsaved change, a close request and the end of the session ask first. The question is
 # a window of its own under the editor's caption; Escape is its キャンセル, Alt+N its 保存しない.
-caption_of() {
-    xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
-}
 find_question() {
     question=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null | grep -vx "$window" | head -n1) &&
         [ -n "$question" ]
 }
 answer_question() { # <xdotool key>
-    xdotool windowactivate --sync "$question" 2>/dev/null || xdotool windowfocus --sync "$question"
+    focus "$question"
     xdotool key --clearmodifiers "$1"
     wait_for 15 bash -c "! xdotool search --onlyvisible --name '^$caption\$' 2>/dev/null | grep -qvx $window" ||
         fail "the question did not go on $1"
 }
 unsaved_change() {
-    (cd "$game" && unset QT_PLUGIN_PATH && exec "${package_run[@]}" ./korivan.exe) \
-        >"$work/editor.log" 2>&1 &
-    editor_pid=$!
+    start_editor
     wait_for 60 find_window || fail "no window appeared for the unsaved-change checks"
     sleep 1
     # 登録, under the officer list, registers an officer: a change the archive does not hold. Its
@@ -168,9 +240,7 @@ unsaved_change() {
 # A refused value is a change of its own: 3774 typed into 政才 (1 to 110) stores nothing, yet the
 # box shows it, so 終了 and the end of the session must ask before it goes.
 refused_value() {
-    (cd "$game" && unset QT_PLUGIN_PATH && exec "${package_run[@]}" ./korivan.exe) \
-        >"$work/editor.log" 2>&1 &
-    editor_pid=$!
+    start_editor
     wait_for 60 find_window || fail "no window appeared for the refused-value checks"
     sleep 1
     # 政才's box, the first of the officer frame, in the designed area under the menu bar.
@@ -184,7 +254,89 @@ refused_value() {
 press_exit() {
     xdotool mousemove --window "$window" 576 $((546 + height - 568)) click 1
 }
+# A modder's patch, made with the package's korivan-table.exe in a folder of its own: 政才 and 戦才
+# of two officers of scenario 1 changed in a copy of the archive, then the difference written.
+mod="$work/mod"
+mkdir -p "$mod"
+cp "$game/taiki.kvx" "$mod/taiki.kvx"
+cp "$game/taiki.kvx" "$mod/original.kvx"
+table() { (cd "$mod" && unset QT_PLUGIN_PATH && exec "${package_run[@]}" "$game/korivan-table.exe" "$@") </dev/null; }
+table export --scenario 1 -o scenario1.csv taiki.kvx >"$work/table.log" 2>&1 || fail "korivan-table.exe export failed"
+# The cell of an officer (its number) under a caption, from the export's header.
+cell() { # <officer> <caption>
+    awk -F, -v row="$(($1 + 1))" -v caption="$2" '
+        NR == 1 { for (i = 1; i <= NF; i++) { sub(/\r$/, "", $i); if ($i == caption) column = i } }
+        NR == row && column { sub(/\r$/, ""); print $column }' "$mod/scenario1.csv"
+}
+# One off the value, kept above 0 (every ability's least value is 1).
+other_value() {
+    local value
+    value=$(cell "$@")
+    [[ $value =~ ^[0-9]+$ ]] || fail "officer $1's $2 in the export is '$value', not a number"
+    echo $((value > 1 ? value - 1 : value + 1))
+}
+printf '\xEF\xBB\xBFシナリオ,番号,政才,戦才\r\n1,1,%s,%s\r\n1,3,%s,%s\r\n' \
+    "$(other_value 1 政才)" "$(other_value 1 戦才)" "$(other_value 3 政才)" "$(other_value 3 戦才)" \
+    >"$mod/changes.csv"
+table import changes.csv taiki.kvx >"$work/table.log" 2>&1 || fail "korivan-table.exe import failed"
+table diff original.kvx taiki.kvx -o 改造.csv >"$work/table.log" 2>&1 || fail "korivan-table.exe diff failed"
+[ "$(grep -c '^変更 ' "$mod/改造.csv")" -eq 4 ] || { cat "$mod/改造.csv"; fail "the patch does not change the four cells"; }
+cp "$mod/改造.csv" "$game/改造.csv"
+# The patch's full path, as Explorer gives a file dropped onto korivan.exe.
+patch_file=$(windows_path "$game/改造.csv")
+
+# Starts the editor with the patch, which opens the preview once the archive is loaded; leaves
+# the preview's window in $preview, after its screenshot.
+open_preview() { # <dpi> <screenshot name>
+    start_editor "$patch_file"
+    wait_for 60 find_window || fail "no window appeared for the patch at $1 DPI"
+    wait_for 60 find_preview || fail "the patch on the command line opened no preview at $1 DPI"
+    sleep 2
+    screenshot_of "$preview" "$2" "the preview at $1 DPI"
+    caption_is "$window" "$caption" || fail "the preview changed the roster before 適用 ('$(caption_of "$window")')"
+}
+find_preview() {
+    preview=$(xdotool search --onlyvisible --name '^パッチを当てる$' 2>/dev/null | head -n1) && [ -n "$preview" ]
+}
+# Presses a key in a window of the editor and waits for that window to go.
+press_in() { # <window> <xdotool key> <what>
+    focus "$1"
+    xdotool key --clearmodifiers "$2"
+    wait_for 15 not_shown "$1" || fail "$3 did not close on $2"
+}
+# The caption's mark, waited for.
+wait_for_caption() { # <caption> <what happened>
+    wait_for 15 caption_is "$window" "$1" || fail "the caption is '$(caption_of "$window")' after $2, not '$1'"
+}
 archive_before=$(md5sum <"$game/taiki.kvx")
+
+# 適用 (Alt+A) applies the patch as one step: the completion message, then the caption's mark.
+open_preview 96 preview-windows.png
+press_in "$preview" alt+a "the preview"
+find_done_box() {
+    done_box=$(xdotool search --onlyvisible --name '^完了$' 2>/dev/null | head -n1) && [ -n "$done_box" ]
+}
+wait_for 30 find_done_box || fail "applying the patch said nothing"
+press_in "$done_box" Return "the completion message"
+wait_for_caption "$caption*" "applying the patch"
+# The search box, which holds the focus from the start, keeps Ctrl+Z for its own text; the
+# player's click on the officer list gives the keys to the window's history.
+xdotool mousemove --window "$window" 60 $((50 + height - 568)) click 1
+sleep 0.5
+xdotool key --clearmodifiers ctrl+z
+wait_for_caption "$caption" "Ctrl+Z"
+xdotool key --clearmodifiers ctrl+y
+wait_for_caption "$caption*" "Ctrl+Y"
+"${wine_run[@]}" taskkill /im korivan.exe >/dev/null 2>&1 || fail "the close request could not be sent"
+wait_for 30 find_question || fail "closing with the patch applied asked nothing"
+answer_question alt+n
+wait_for 30 bash -c "! kill -0 $editor_pid 2>/dev/null" || fail "the editor did not end on 保存しない"
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=
+[ "$status" -eq 0 ] || fail "the editor ended with exit code $status after the patch"
+[ "$(md5sum <"$game/taiki.kvx")" = "$archive_before" ] || fail "the patch not saved changed taiki.kvx"
+echo "patch: the preview opened from the command line, 適用 marked the caption, Ctrl+Z took it back, Ctrl+Y did it again"
 
 unsaved_change
 "${wine_run[@]}" taskkill /im korivan.exe >/dev/null 2>&1 || fail "the close request could not be sent"
@@ -245,6 +397,20 @@ editor_pid=
 echo "refused value: 終了 and the end of the session asked, 保存しない ended it, taiki.kvx unchanged"
 run_at_dpi 144 window-windows-144dpi.png
 read -r scaled_width scaled_height <<<"$size"
+
+# The preview at 144 DPI, and its キャンセル, which changes nothing: the window then closes
+# without a question.
+open_preview 144 preview-windows-144dpi.png
+press_in "$preview" Escape "the preview"
+sleep 1
+caption_is "$window" "$caption" || fail "キャンセル in the preview changed the roster ('$(caption_of "$window")')"
+"${wine_run[@]}" taskkill /im korivan.exe >/dev/null 2>&1 || fail "the close request could not be sent"
+wait_for 30 bash -c "! kill -0 $editor_pid 2>/dev/null" || fail "the editor did not end after キャンセル in the preview"
+status=0
+wait "$editor_pid" || status=$?
+editor_pid=
+[ "$status" -eq 0 ] || fail "the editor ended with exit code $status after キャンセル in the preview"
+echo "144 DPI: キャンセル in the preview changed nothing"
 set_dpi 96
 dpi_changed=
 

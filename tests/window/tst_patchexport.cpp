@@ -290,6 +290,7 @@ void PatchExportTest::nothingIsWrittenWhenRefused()
     const QByteArray backupBefore = platform.readFile(QStringLiteral("taiki.kvx.bak"));
     const QByteArray otherBefore = platform.readFile(other);
     frmVELMO &window = fixture.start(loadedRosters());
+    const QStringList filesBefore = QDir(platform.path({})).entryList(QDir::Files);
     if (refusal != Refusal::NoChange)
         editUnsaved(fixture);
 
@@ -321,8 +322,8 @@ void PatchExportTest::nothingIsWrittenWhenRefused()
         || refusal == Refusal::ArchiveInCapitalsAsTarget || refusal == Refusal::BackupAsTarget;
     QCOMPARE(platform.choiceQuestions.isEmpty(),
         refusedTarget || refusal == Refusal::SaveDialogCancelled);
-    QVERIFY(!QFileInfo::exists(platform.path(QStringLiteral("mod.csv"))));
-    QVERIFY(!QFileInfo::exists(platform.path(QStringLiteral("TAIKI.KVX"))));
+    // On Windows TAIKI.KVX names the archive itself, so the folder's names are compared.
+    QCOMPARE(QDir(platform.path({})).entryList(QDir::Files), filesBefore);
     QCOMPARE(platform.readFile(QStringLiteral("taiki.kvx")), loaded);
     QCOMPARE(platform.readFile(QStringLiteral("taiki.kvx.bak")), backupBefore);
     QCOMPARE(platform.readFile(other), otherBefore);
