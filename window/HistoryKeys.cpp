@@ -6,10 +6,51 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 
 #include <memory>
+
+namespace {
+
+class TextUndoKeys : public QObject
+{
+public:
+    explicit TextUndoKeys(QLineEdit &box)
+        : QObject(&box)
+        , m_box(box)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const QKeyCombination keys = static_cast<QKeyEvent *>(event)->keyCombination();
+            const bool undo = keys == undoKeys && !m_box.isUndoAvailable();
+            const bool redo
+                = (keys == redoKeys || keys == otherRedoKeys) && !m_box.isRedoAvailable();
+            // Left unaccepted, the menu's shortcut takes the key.
+            if (undo || redo) {
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit &m_box;
+};
+
+} // namespace
+
+void leaveHistoryKeysUnlessTextUndo(QLineEdit &box)
+{
+    box.installEventFilter(new TextUndoKeys(box));
+}
 
 void execNumberBoxMenu(QLineEdit &box, const QPoint &at, const std::function<void()> &undo,
     const std::function<void()> &redo)

@@ -348,6 +348,7 @@ void frmVELMO::createWindowControls()
 {
     txtSearch = place(new QLineEdit(m_designArea), "txtSearch", twips(150, 150, 1515, 315),
         QStringLiteral("検索する武将名"));
+    leaveHistoryKeysUnlessTextUndo(*txtSearch);
     btnSearch = makeButton(m_designArea, "btnSearch", "検索", twips(1650, 150, 615, 315));
     btnImport = makeButton(m_designArea, "btnImport", "取込", twips(2400, 150, 915, 315));
     btnExport = makeButton(m_designArea, "btnExport", "出力", twips(3315, 150, 915, 315));

@@ -319,10 +319,8 @@ find_done_box() {
 wait_for 30 find_done_box || fail "applying the patch said nothing"
 press_in "$done_box" Return "the completion message"
 wait_for_caption "$caption*" "applying the patch"
-# The search box, which holds the focus from the start, keeps Ctrl+Z for its own text; the
-# player's click on the officer list gives the keys to the window's history.
-xdotool mousemove --window "$window" 60 $((50 + height - 568)) click 1
-sleep 0.5
+# Straight after the preview, as a player would: the search box, which holds the focus, has no
+# text of its own to undo and leaves Ctrl+Z to the window's history.
 xdotool key --clearmodifiers ctrl+z
 wait_for_caption "$caption" "Ctrl+Z"
 xdotool key --clearmodifiers ctrl+y

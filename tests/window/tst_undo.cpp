@@ -157,6 +157,19 @@ void UndoTest::searchBoxKeepsItsOwnUndo()
     QTest::keyClick(search, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(search->text(), QString());
     QCOMPARE(RosterData::heldRoster(0), edited);
+
+    // With nothing of its own left to undo the box leaves the keys to the window, where the
+    // focus comes back to it after a dialog: the next Ctrl+Z takes the click back, Ctrl+Y its
+    // text's undo first, then nothing of the roster's.
+    QVERIFY(!search->isUndoAvailable());
+    QTest::keyClick(search, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(RosterData::heldRoster(0), officers);
+    QCOMPARE(search->text(), QString());
+    QTest::keyClick(search, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(search->text(), u"abc"_qs);
+    QCOMPARE(RosterData::heldRoster(0), officers);
+    QTest::keyClick(search, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(RosterData::heldRoster(0), edited);
 }
 
 void UndoTest::typingInOneBoxIsOneStep()
