@@ -22,8 +22,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred) {
+                m_failed = true;
                 continue;
+            }
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
                 m_seconds[run.run_name.str()] = run.GetAdjustedRealTime();
         }
@@ -39,6 +41,10 @@ public:
         return it->second / base->second;
     }
 
+    // Whether a benchmark stopped with an error.
+    bool failed() const { return m_failed; }
+
 private:
     std::map<std::string, double> m_seconds;
+    bool m_failed = false;
 };

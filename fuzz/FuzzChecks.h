@@ -26,6 +26,13 @@ QString checkCodecPathsInput(const QByteArray &input);
 // export imports as itself.
 QString checkCsvInput(const QByteArray &bytes);
 
+// Patches. Byte 0 picks what the rest is. Even: a roster of values the window takes and edits made
+// by the window's rules, from which diff makes patches: diff(A, B) applied to A gives B, applied
+// again changes nothing, taken back gives A; two patches of different cells of existing officers
+// give the same roster in either order. Odd: any bytes as a patch file, read, run by the rules and
+// applied by the console to an archive, which it leaves as it was or writes whole as the rules say.
+QString checkPatchInput(const QByteArray &input);
+
 // While fuzzing, inputs whose blocks claim to decode to more than this are skipped: a few bytes
 // can claim megabytes of padding, and each such input costs as much as a thousand small ones.
 // It holds a scenario of 999 officers (70 KB) and more; the limits that bigger claims reach are

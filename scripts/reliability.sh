@@ -10,10 +10,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${KORIVAN_FUZZ_BUILD:-"$root/build/fuzz"}
 jobs=$(nproc)
-fuzzers=(fuzz_archive fuzz_exchange fuzz_codec_paths fuzz_csv)
+fuzzers=(fuzz_archive fuzz_exchange fuzz_codec_paths fuzz_csv fuzz_patch)
 # The largest input each fuzzer makes: room for every seed that matters and a little more, since
 # bigger inputs only repeat what smaller ones reach, slower. A target not named here gets 4096.
-declare -A max_len=([fuzz_archive]=2048 [fuzz_exchange]=256 [fuzz_codec_paths]=2048)
+declare -A max_len=([fuzz_archive]=2048 [fuzz_exchange]=256 [fuzz_codec_paths]=2048 [fuzz_patch]=2048)
 max_len_of() { echo "${max_len[$1]:-4096}"; }
 # How much a fuzzer's memory may grow per input once it is warm (the sanitizers' quarantine full,
 # at libFuzzer's pulse after 65536 inputs): an input that leaves anything behind (a step of the

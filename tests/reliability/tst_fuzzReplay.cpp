@@ -24,6 +24,8 @@ private slots:
     void codecPaths() { replay(checkCodecPathsInput); }
     void csv_data() { addInputs(QStringLiteral("csv")); }
     void csv() { replay(checkCsvInput); }
+    void patch_data() { addInputs(QStringLiteral("patch")); }
+    void patch() { replay(checkPatchInput); }
     // The fuzzers skip inputs by the sizes an archive's table claims: for every archive that
     // decodes, the claim must be what its blocks come to, or real archives would be skipped too.
     void claimedSizes_data() { addInputs(QStringLiteral("archive")); }
