@@ -41,6 +41,8 @@ callgrind_annotate --inclusive=yes --threshold=100 "$out/callgrind.out" >"$out/a
 printf '%-32s %16s\n' "" "instructions a run"
 for function in "${functions[@]}"; do
     count=$(grep -E "\(anonymous namespace\)::$function\(" "$out/annotate.txt" | head -n 1 \
-        | awk '{ gsub(",", "", $1); print $1 }')
-    [ -n "$count" ] && printf '%-32s %16d\n' "$function" "$((count / runs))"
+        | awk '{ gsub(",", "", $1); print $1 }' || true)
+    if [ -n "$count" ]; then
+        printf '%-32s %16d\n' "$function" "$((count / runs))"
+    fi
 done
