@@ -414,9 +414,16 @@ private:
         }
         if (records != was) {
             replace(s, index, records);
-            const PatchName name = nameOf(records.NameData);
-            if (name != nameOf(was.NameData))
-                addName(s, work.id, name);
+            // Names decoded only where the codes say a name changed: decoding costs more than
+            // the rest of the cell.
+            if (nameCodesIn(records.NameData, surnameCodes)
+                    != nameCodesIn(was.NameData, surnameCodes)
+                || nameCodesIn(records.NameData, givenNameCodes)
+                    != nameCodesIn(was.NameData, givenNameCodes)) {
+                const PatchName name = nameOf(records.NameData);
+                if (name != nameOf(was.NameData))
+                    addName(s, work.id, name);
+            }
         }
     }
 
@@ -551,7 +558,10 @@ private:
         const qsizetype index = indexOf(s, work.id);
         const OfficerDetail records = this->officer(s, index);
         outcome.index = index;
-        outcome.currentName = nameOf(records.NameData);
+        // Where the side was told by places, the name there is the patch's own.
+        outcome.currentName = side == Side::Before ? officer.oldName
+            : side == Side::After                  ? officer.newName()
+                                                   : nameOf(records.NameData);
         if (officer.action == PatchAction::Move) {
             outcome.status = work.inPlace ? PatchStatus::Applied : PatchStatus::Apply;
             outcome.cells.front().status = outcome.status;
