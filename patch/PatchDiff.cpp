@@ -1,5 +1,6 @@
 #include "PatchDiff.h"
 
+#include "patch/PatchPlaces.h"
 #include "patch/PatchValue.h"
 #include "patch/RosterColumns.h"
 #include "roster/NameText.h"
@@ -260,17 +261,17 @@ void addWhole(PatchOfficer &officer, const OfficerDetail &records, bool before)
     }
 }
 
-void diffScenario(qsizetype s, const ScenarioData &before, const ScenarioData &after, Patch &patch)
+// The officers of a scenario's patch, for a pairing.
+QList<PatchOfficer> scenarioOfficers(qsizetype s, const ScenarioData &before,
+    const ScenarioData &after, const std::vector<RecordBytes> &oldBytes,
+    const std::vector<RecordBytes> &newBytes, const ScenarioPairing &pairing)
 {
-    const std::vector<RecordBytes> oldBytes = bytesOfAll(before);
-    const std::vector<RecordBytes> newBytes = bytesOfAll(after);
-    const ScenarioPairing pairing = pairBytes(before, after, oldBytes, newBytes);
+    QList<PatchOfficer> officers;
     const qsizetype n = before.NameData.size();
     const qsizetype m = after.NameData.size();
     const auto append = [&](PatchOfficer officer) {
         officer.scenario = s;
-        officer.ordinal = patch.officers.size() + 1;
-        patch.officers.append(std::move(officer));
+        officers.append(std::move(officer));
     };
     qsizetype i = 0;
     qsizetype j = 0;
@@ -323,6 +324,62 @@ void diffScenario(qsizetype s, const ScenarioData &before, const ScenarioData &a
         }
         ++i;
         ++j;
+    }
+    return officers;
+}
+
+// Whether a roster stands exactly as the patch's other roster would: then the patch cannot tell
+// the two apart.
+bool standsAsOther(const ScenarioData &roster, qsizetype s, const QList<PatchOfficer> &officers,
+    const QList<qsizetype> &places, PatchPlaces::Side side)
+{
+    const auto holds = [&](qsizetype o, const OfficerDetail &records, PatchPlaces::Side held) {
+        for (const PatchCell &cell : officers.at(o).cells) {
+            const QString &value = held == PatchPlaces::Side::Before ? cell.before : cell.after;
+            if (!cell.item.isMove() && PatchValue::textOf(cell.item, records) != value)
+                return false;
+        }
+        return true;
+    };
+    const auto absent = [&](qsizetype o) {
+        const PatchOfficer &officer = officers.at(o);
+        for (qsizetype i = 0; i < roster.NameData.size(); ++i) {
+            if (officer.action == PatchAction::Add
+                    ? holds(o, roster.officer(i), PatchPlaces::Side::After)
+                    : PatchPlaces::bearsName(roster, i, officer.oldName))
+                return false;
+        }
+        return true;
+    };
+    return PatchPlaces::standsAs(roster, s, officers, places, side, holds, absent);
+}
+
+void diffScenario(qsizetype s, const ScenarioData &before, const ScenarioData &after, Patch &patch)
+{
+    const std::vector<RecordBytes> oldBytes = bytesOfAll(before);
+    const std::vector<RecordBytes> newBytes = bytesOfAll(after);
+    ScenarioPairing pairing = pairBytes(before, after, oldBytes, newBytes);
+    QList<PatchOfficer> officers = scenarioOfficers(s, before, after, oldBytes, newBytes, pairing);
+    // A move carries names only: where officers of one name change places so that OLD still
+    // stands as NEW would by their names (or NEW as OLD), the moved officers are deleted and
+    // added instead, whose values tell them apart.
+    if (pairing.moved.contains(true)) {
+        const QList<qsizetype> places = PatchPlaces::placesAfter(officers);
+        if (standsAsOther(before, s, officers, places, PatchPlaces::Side::After)
+            || standsAsOther(after, s, officers, places, PatchPlaces::Side::Before)) {
+            for (qsizetype j = 0; j < pairing.moved.size(); ++j) {
+                if (!pairing.moved.at(j))
+                    continue;
+                pairing.newOf[pairing.oldOf.at(j)] = -1;
+                pairing.oldOf[j] = -1;
+                pairing.moved[j] = false;
+            }
+            officers = scenarioOfficers(s, before, after, oldBytes, newBytes, pairing);
+        }
+    }
+    for (PatchOfficer &officer : officers) {
+        officer.ordinal = patch.officers.size() + 1;
+        patch.officers.append(std::move(officer));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "PatchRun.h"
 
 #include "patch/PatchFile.h"
+#include "patch/PatchPlaces.h"
 #include "patch/PatchValue.h"
 #include "patch/RosterColumns.h"
 #include "roster/NameText.h"
@@ -33,8 +34,8 @@ quint64 cellKey(qint32 id, const PatchItem &item)
 }
 
 // The patch that takes another back: every value before is the value after, an added officer is
-// deleted, a deleted one added, a move goes back.
-PatchOfficer opposite(const PatchOfficer &officer)
+// deleted, a deleted one added, a move goes back. placeAfter is the officer's index in NEW.
+PatchOfficer opposite(const PatchOfficer &officer, qsizetype placeAfter)
 {
     PatchOfficer back = officer;
     for (PatchCell &cell : back.cells)
@@ -42,6 +43,7 @@ PatchOfficer opposite(const PatchOfficer &officer)
     switch (officer.action) {
     case PatchAction::Change:
         back.oldName = officer.newName();
+        back.oldIndex = placeAfter;
         break;
     case PatchAction::Add:
         back.action = PatchAction::Delete;
@@ -78,6 +80,7 @@ struct Work
     qint32 id = -1; // the located officer
     bool forced = false;
     bool inPlace = false; // a move whose officer already stands where it goes
+    bool placed = false; // an add whose officer already stands where it goes
     OfficerDetail records; // an added or moved officer's, to put in
 };
 
@@ -240,6 +243,15 @@ private:
                 < std::abs(indexOf(s, b) - officer.oldIndex);
         });
         if (officer.action == PatchAction::Move) {
+            // A move carries no values: the officer at its number, standing where OLD had it, is
+            // it before any namesake that happens to stand where the move goes.
+            for (const qint32 id : std::as_const(candidates)) {
+                const qsizetype index = indexOf(s, id);
+                if (index == officer.oldIndex && standsAfter(s, index, officer.previousOld)) {
+                    inPlace = standsAfter(s, index, officer.previousNew);
+                    return id;
+                }
+            }
             for (const qint32 id : std::as_const(candidates)) {
                 if (standsAfter(s, indexOf(s, id), officer.previousNew)) {
                     inPlace = true;
@@ -260,17 +272,25 @@ private:
                 || holdsAll(officer, before, records))
                 return id;
         }
-        if (indexOf(s, candidates.front()) == officer.oldIndex || candidates.size() == 1)
-            return candidates.front();
-        return -1;
+        if (indexOf(s, candidates.front()) != officer.oldIndex && candidates.size() > 1)
+            return -1;
+        // A deleted officer holds every value: one that holds fewer than half of them is a
+        // namesake, not the officer changed since, and the delete is done already.
+        if (officer.action == PatchAction::Delete && candidates.size() > 1) {
+            const OfficerDetail records = this->officer(s, indexOf(s, candidates.front()));
+            const RecordBytes bytes = bytesOf(records);
+            qsizetype held = 0;
+            for (qsizetype c = 0; c < officer.cells.size(); ++c)
+                held += PatchValue::holds(officer.cells.at(c).item, before.at(c), records, bytes);
+            if (2 * held < officer.cells.size())
+                return -1;
+        }
+        return candidates.front();
     }
 
-    // Whether the officer at index stands right after one named previous (first, for none).
     bool standsAfter(qsizetype s, qsizetype index, const PatchName &previous) const
     {
-        if (previous.isEmpty())
-            return index == 0;
-        return index > 0 && nameOf(m_work.at(s).NameData.at(index - 1)) == previous;
+        return PatchPlaces::standsAfter(m_work.at(s), index, previous);
     }
 
     // Where an added or moved officer goes: right after the officer named previous, the one
@@ -394,9 +414,16 @@ private:
         }
         if (records != was) {
             replace(s, index, records);
-            const PatchName name = nameOf(records.NameData);
-            if (name != nameOf(was.NameData))
-                addName(s, work.id, name);
+            // Names decoded only where the codes say a name changed: decoding costs more than
+            // the rest of the cell.
+            if (nameCodesIn(records.NameData, surnameCodes)
+                    != nameCodesIn(was.NameData, surnameCodes)
+                || nameCodesIn(records.NameData, givenNameCodes)
+                    != nameCodesIn(was.NameData, givenNameCodes)) {
+                const PatchName name = nameOf(records.NameData);
+                if (name != nameOf(was.NameData))
+                    addName(s, work.id, name);
+            }
         }
     }
 
@@ -409,21 +436,156 @@ private:
         return records;
     }
 
+    // Which roster a scenario stands as, for one patch.
+    enum class Side : quint8 { Neither, Before, After };
+
+    QHash<qsizetype, Side> sidesOf(const QList<PatchOfficer> &officers, const QList<Work> &works,
+        const QList<qsizetype> &places)
+    {
+        QHash<qsizetype, Side> sides;
+        for (const PatchOfficer &officer : officers) {
+            const qsizetype s = officer.scenario;
+            if (s < 0 || s >= m_work.size() || sides.contains(s))
+                continue;
+            const auto holds
+                = [&](qsizetype o, const OfficerDetail &records, PatchPlaces::Side side) {
+                      const Work &work = works.at(o);
+                      return holdsAll(*work.officer,
+                          side == PatchPlaces::Side::Before ? work.before : work.after, records);
+                  };
+            const auto absent = [&](qsizetype o) {
+                if (officers.at(o).action == PatchAction::Add)
+                    return alreadyPlaced(works.at(o), {}) < 0;
+                // A namesake, even one changed since, may be it: the rules of locating decide.
+                for (const qint32 id : scenario(s).byName.value(nameKey(officers.at(o).oldName))) {
+                    const qsizetype index = indexOf(s, id);
+                    if (index >= 0
+                        && PatchPlaces::bearsName(m_work.at(s), index, officers.at(o).oldName))
+                        return false;
+                }
+                return true;
+            };
+            const bool before = PatchPlaces::standsAs(
+                m_work.at(s), s, officers, places, PatchPlaces::Side::Before, holds, absent);
+            const bool after = PatchPlaces::standsAs(
+                m_work.at(s), s, officers, places, PatchPlaces::Side::After, holds, absent);
+            // A roster that stands as both is told apart by the rules of locating.
+            sides.insert(s, before == after ? Side::Neither : before ? Side::Before : Side::After);
+        }
+        return sides;
+    }
+
+    // Where an added officer would go already holds it (pre-edit): its id, else -1.
+    qint32 alreadyPlaced(const Work &work, const QSet<qint32> &claimed)
+    {
+        const PatchOfficer &officer = *work.officer;
+        const qsizetype s = officer.scenario;
+        const qsizetype at = placeAfter(s, officer.previousNew, officer.newIndex);
+        if (at < 0 || at >= m_work.at(s).NameData.size())
+            return -1;
+        const qint32 id = m_scenarios[s].ids.at(at);
+        return !claimed.contains(id) && this->officer(s, at) == work.records ? id : -1;
+    }
+
+    // Whether a deleted officer's records are those of an officer the patch adds that already
+    // stands where the patch puts it: an officer moved among namesakes, moved already.
+    bool movedAlready(const Work &work, const QSet<qint32> &placedAdds)
+    {
+        const qsizetype s = work.officer->scenario;
+        for (const qint32 id : placedAdds) {
+            const qsizetype index = indexOf(s, id);
+            if (index >= 0 && holdsAll(*work.officer, work.before, officer(s, index)))
+                return true;
+        }
+        return false;
+    }
+
+    void locateWork(Work &work, Side side, qsizetype placeAfter, QSet<qint32> &claimed,
+        QSet<qint32> &placedAdds)
+    {
+        const PatchOfficer &officer = *work.officer;
+        OfficerOutcome &outcome = *work.outcome;
+        if (officer.scenario < 0 || officer.scenario >= m_work.size()) {
+            for (CellOutcome &cell : outcome.cells)
+                cell.status = PatchStatus::NotFound;
+            refuse(work, PatchStatus::NotFound,
+                QStringLiteral("シナリオ%1 はこのアーカイブにありません。")
+                    .arg(officer.scenario + 1));
+            return;
+        }
+        const qsizetype s = officer.scenario;
+        const QList<qint32> &ids = m_scenarios[s].ids;
+        if (officer.action == PatchAction::Add) {
+            work.id = side == Side::After ? ids.at(placeAfter)
+                : side == Side::Before    ? -1
+                                          : alreadyPlaced(work, claimed);
+            if (work.id < 0)
+                return;
+            claimed.insert(work.id);
+            placedAdds.insert(work.id);
+            work.placed = true;
+            outcome.index = indexOf(s, work.id);
+            outcome.status = PatchStatus::Applied;
+            for (CellOutcome &cell : outcome.cells)
+                cell.status = PatchStatus::Applied;
+            return;
+        }
+        if (side == Side::Before) {
+            work.id = ids.at(officer.oldIndex);
+        } else if (side == Side::After) {
+            work.id = officer.action == PatchAction::Delete ? -1 : ids.at(placeAfter);
+            work.inPlace = officer.action == PatchAction::Move;
+        } else if (officer.action == PatchAction::Delete && movedAlready(work, placedAdds)) {
+            work.id = -1;
+        } else {
+            work.id = locate(officer, work.before, work.after, claimed, work.inPlace);
+        }
+        if (work.id < 0) {
+            if (officer.action == PatchAction::Delete) {
+                outcome.status = PatchStatus::Applied;
+                for (CellOutcome &cell : outcome.cells)
+                    cell.status = PatchStatus::Applied;
+                return;
+            }
+            for (CellOutcome &cell : outcome.cells)
+                cell.status = PatchStatus::NotFound;
+            refuse(work, PatchStatus::NotFound,
+                QStringLiteral("「%1」という名前の武将が見つかりません。")
+                    .arg(officer.oldName.joined()));
+            return;
+        }
+        claimed.insert(work.id);
+        const qsizetype index = indexOf(s, work.id);
+        const OfficerDetail records = this->officer(s, index);
+        outcome.index = index;
+        // Where the side was told by places, the name there is the patch's own.
+        outcome.currentName = side == Side::Before ? officer.oldName
+            : side == Side::After                  ? officer.newName()
+                                                   : nameOf(records.NameData);
+        if (officer.action == PatchAction::Move) {
+            outcome.status = work.inPlace ? PatchStatus::Applied : PatchStatus::Apply;
+            outcome.cells.front().status = outcome.status;
+            work.records = records;
+            return;
+        }
+        checkCells(work, records);
+    }
+
     void runPatch(qsizetype p)
     {
         const Patch &patch = m_patches.at(p);
         PatchOutcome &outcomes = m_result.patches[p];
         QList<PatchOfficer> opposites;
         if (m_options.revert) {
+            const QList<qsizetype> places = PatchPlaces::placesAfter(patch.officers);
             opposites.reserve(patch.officers.size());
-            for (const PatchOfficer &officer : patch.officers)
-                opposites.append(opposite(officer));
+            for (qsizetype o = 0; o < patch.officers.size(); ++o)
+                opposites.append(opposite(patch.officers.at(o), places.at(o)));
         }
         const QList<PatchOfficer> &officers = m_options.revert ? opposites : patch.officers;
 
         QList<Work> works(officers.size());
-        QSet<qint32> claimed;
-        // Located, each against the roster as the patches before this one left it.
+        // Each set up against the roster as the patches before this one left it.
         for (qsizetype o = 0; o < officers.size(); ++o) {
             Work &work = works[o];
             work.officer = &officers.at(o);
@@ -439,45 +601,25 @@ private:
             outcome.currentName
                 = officer.action == PatchAction::Add ? officer.newName() : officer.oldName;
             parseAll(officer, work.before, work.after);
-            if (officer.scenario < 0 || officer.scenario >= m_work.size()) {
-                for (CellOutcome &cell : outcome.cells)
-                    cell.status = PatchStatus::NotFound;
-                refuse(work, PatchStatus::NotFound,
-                    QStringLiteral("シナリオ%1 はこのアーカイブにありません。")
-                        .arg(officer.scenario + 1));
-                continue;
-            }
-            if (officer.action == PatchAction::Add) {
+            if (officer.action == PatchAction::Add)
                 work.records = recordsOf(officer, work.after);
-                continue;
+        }
+        const QList<qsizetype> places = PatchPlaces::placesAfter(officers);
+        const QHash<qsizetype, Side> sides = sidesOf(officers, works, places);
+
+        // Located: in a scenario that stands exactly as the patch's OLD or NEW, each where that
+        // roster has it; else added officers already in place first, so that a deleted namesake
+        // never takes one of them, then the rest by the rules of locating.
+        QSet<qint32> claimed;
+        QSet<qint32> placedAdds;
+        for (const bool adds : {true, false}) {
+            for (qsizetype o = 0; o < officers.size(); ++o) {
+                Work &work = works[o];
+                const PatchOfficer &officer = *work.officer;
+                if ((officer.action == PatchAction::Add) == adds)
+                    locateWork(work, sides.value(officer.scenario, Side::Neither), places.at(o),
+                        claimed, placedAdds);
             }
-            work.id = locate(officer, work.before, work.after, claimed, work.inPlace);
-            if (work.id < 0) {
-                if (officer.action == PatchAction::Delete) {
-                    outcome.status = PatchStatus::Applied;
-                    for (CellOutcome &cell : outcome.cells)
-                        cell.status = PatchStatus::Applied;
-                    continue;
-                }
-                for (CellOutcome &cell : outcome.cells)
-                    cell.status = PatchStatus::NotFound;
-                refuse(work, PatchStatus::NotFound,
-                    QStringLiteral("「%1」という名前の武将が見つかりません。")
-                        .arg(officer.oldName.joined()));
-                continue;
-            }
-            claimed.insert(work.id);
-            const qsizetype index = indexOf(officer.scenario, work.id);
-            const OfficerDetail records = this->officer(officer.scenario, index);
-            outcome.index = index;
-            outcome.currentName = nameOf(records.NameData);
-            if (officer.action == PatchAction::Move) {
-                outcome.status = work.inPlace ? PatchStatus::Applied : PatchStatus::Apply;
-                outcome.cells.front().status = outcome.status;
-                work.records = records;
-                continue;
-            }
-            checkCells(work, records);
         }
         if (m_options.skipped.isEmpty() == false) {
             for (Work &work : works) {
@@ -513,7 +655,7 @@ private:
                 work.records = officer(s, indexOf(s, work.id));
                 remove(s, indexOf(s, work.id));
                 placed.append(&work);
-            } else if (action == PatchAction::Add) {
+            } else if (action == PatchAction::Add && !work.placed) {
                 placed.append(&work);
             }
         }

@@ -20,6 +20,8 @@ private slots:
     void valuesTheWindowWouldNotTake();
     void placing_data();
     void placing();
+    void ownRosters_data();
+    void ownRosters();
     void stacked();
     void force();
     void rejectsAppliedLater();
@@ -227,6 +229,58 @@ void PatchRunTest::placing()
     QCOMPARE(words(PatchData::result(applied, back).front()), reverted);
     if (reverted == target)
         QVERIFY(PatchData::result(applied, back) == roster);
+}
+
+// The patch diff makes applies to its own OLD and gives NEW, applied again changes nothing, and
+// taken back gives OLD, also among officers of one name, whose moves carry no values that tell
+// them apart.
+void PatchRunTest::ownRosters_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("swapped") << "A B"
+                             << "B A";
+    QTest::newRow("swapped and changed") << "A B"
+                                         << "B+ A";
+    QTest::newRow("namesakes moved, one registered") << "A A= A+ B"
+                                                     << "A= A A+ B N";
+    QTest::newRow("namesakes swapped") << "A A= B"
+                                       << "A= A B";
+    QTest::newRow("namesake moved past another") << "A A= A+ B"
+                                                 << "A= A+ A B";
+    QTest::newRow("one of namesakes renamed") << "A A= A+"
+                                              << "A~ A= A+";
+    QTest::newRow("one of namesakes deleted") << "A A= A+ B"
+                                              << "A A+ B";
+    QTest::newRow("a namesake registered among them") << "A A= B"
+                                                      << "A A+ A= B";
+}
+
+void PatchRunTest::ownRosters()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    const QList<ScenarioData> old {scenario(before)};
+    const QList<ScenarioData> now {scenario(after)};
+    const Patch patch = throughFile(diff(old, now));
+    const PatchRunResult applied = runPatches(old, {patch});
+    QVERIFY(!applied.refused);
+    QVERIFY(PatchData::result(old, applied) == now);
+
+    const PatchRunResult again = runPatches(now, {patch});
+    QVERIFY(!again.refused);
+    QVERIFY(!again.changes());
+
+    PatchRunOptions revert;
+    revert.revert = true;
+    const PatchRunResult back = runPatches(now, {patch}, revert);
+    QVERIFY(!back.refused);
+    QVERIFY(PatchData::result(now, back) == old);
+    const PatchRunResult backAgain = runPatches(old, {patch}, revert);
+    QVERIFY(!backAgain.refused);
+    QVERIFY(!backAgain.changes());
 }
 
 // Two patches of one roster: a later one checked against what the earlier one left, its conflict
