@@ -119,7 +119,7 @@ void PatchFileTest::rowFaults_data()
     QTest::addColumn<QString>("column");
 
     const QList<CsvRow> rows = changeRows();
-    const CsvRow header = rows.front();
+    const CsvRow &header = rows.front();
     const auto at = [&](const QString &caption) { return header.indexOf(caption); };
 
     QList<CsvRow> missing = rows;
