@@ -799,7 +799,7 @@ QString cellLine(const QList<Patch> &patches, const PatchRunOptions &options,
     const OfficerOutcome &outcome = result.patches.at(patch).officers.at(officer);
     const PatchCell &patchCell = ours.cells.at(cell);
     const CellOutcome &found = outcome.cells.at(cell);
-    const QString head = officerPlace(ours, outcome) + itemCaption(patchCell.item);
+    QString head = officerPlace(ours, outcome) + itemCaption(patchCell.item);
     // Reverting, the value the patch gave is what is replaced.
     const QString &from = options.revert ? patchCell.after : patchCell.before;
     const QString &to = options.revert ? patchCell.before : patchCell.after;
