@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <set>
 #include <tuple>
@@ -260,8 +261,39 @@ std::variant<QList<ScenarioData>, QString> ran(const QList<ScenarioData> &scenar
     return copy;
 }
 
+// Whether, in every scenario the patches touch, no two officers of any of the rosters share a
+// name. Only then can a patch's rows, which carry names and values, always tell which officer is
+// meant.
+bool namesUnique(const QList<Patch> &patches, const QList<QList<ScenarioData>> &rosters)
+{
+    QSet<qsizetype> touched;
+    for (const Patch &patch : patches) {
+        for (const PatchOfficer &officer : patch.officers)
+            touched.insert(officer.scenario);
+    }
+    for (const QList<ScenarioData> &roster : rosters) {
+        for (const qsizetype s : std::as_const(touched)) {
+            if (s < 0 || s >= roster.size())
+                continue;
+            QSet<QString> names;
+            for (const NameData &name : roster.at(s).NameData) {
+                const QString key = surnameText(name) + u'\n' + givenNameText(name);
+                if (names.contains(key))
+                    return false;
+                names.insert(key);
+            }
+        }
+    }
+    return true;
+}
+
 // diff(A, B) applied to A gives B; applied again changes nothing; taken back gives A. Two patches
-// of different cells give the same in either order.
+// of different cells give the same in either order. The exact promise: where every scenario the
+// patches touch has no two officers of one name in any roster involved (A and B; A and both
+// edited rosters for the two patches), every run must succeed with exactly that result. Where
+// namesakes stand there, a row may not tell them apart: a run may then be refused (競合 or
+// 見つからない, nothing written), but a run that is not refused must still give exactly that
+// result: never a change to the wrong officer.
 QString checkRoundTrips(Bytes &bytes)
 {
     const QList<ScenarioData> a = rosterFrom(bytes);
@@ -271,21 +303,27 @@ QString checkRoundTrips(Bytes &bytes)
         return *broken;
     const Patch &patch = std::get<Patch>(made);
 
+    const bool unique = namesUnique({patch}, {a, b});
+
     const std::variant<QList<ScenarioData>, QString> applied = ran(a, {patch});
-    if (const QString *broken = std::get_if<QString>(&applied))
-        return QStringLiteral("diff(A, B) on A: %1").arg(*broken);
-    if (std::get<QList<ScenarioData>>(applied) != b)
+    if (const QString *broken = std::get_if<QString>(&applied)) {
+        if (unique)
+            return QStringLiteral("diff(A, B) on A: %1").arg(*broken);
+    } else if (std::get<QList<ScenarioData>>(applied) != b) {
         return QStringLiteral("diff(A, B) on A does not give B");
+    }
     const PatchRunResult again = runPatches(b, {patch});
-    if (again.refused || again.changes())
+    if ((unique && again.refused) || (!again.refused && again.changes()))
         return QStringLiteral("diff(A, B) on B changes something or is refused");
     PatchRunOptions revert;
     revert.revert = true;
     const std::variant<QList<ScenarioData>, QString> reverted = ran(b, {patch}, revert);
-    if (const QString *broken = std::get_if<QString>(&reverted))
-        return QStringLiteral("diff(A, B) taken back from B: %1").arg(*broken);
-    if (std::get<QList<ScenarioData>>(reverted) != a)
+    if (const QString *broken = std::get_if<QString>(&reverted)) {
+        if (unique)
+            return QStringLiteral("diff(A, B) taken back from B: %1").arg(*broken);
+    } else if (std::get<QList<ScenarioData>>(reverted) != a) {
         return QStringLiteral("diff(A, B) taken back from B does not give A");
+    }
 
     Touched first;
     Touched second;
@@ -313,12 +351,16 @@ QString checkRoundTrips(Bytes &bytes)
         return *broken;
     if (const QString *broken = std::get_if<QString>(&q))
         return *broken;
+    const bool bothUnique = namesUnique({std::get<Patch>(p), std::get<Patch>(q)}, {a, c, d});
     for (const QList<Patch> &order : {QList<Patch> {std::get<Patch>(p), std::get<Patch>(q)},
              QList<Patch> {std::get<Patch>(q), std::get<Patch>(p)}}) {
         const std::variant<QList<ScenarioData>, QString> stacked = ran(a, order);
-        if (const QString *broken = std::get_if<QString>(&stacked))
+        if (const QString *broken = std::get_if<QString>(&stacked)) {
+            if (!bothUnique)
+                continue;
             return QStringLiteral("two patches of different cells, %1 first: %2")
                 .arg(order.front().fileName, *broken);
+        }
         if (std::get<QList<ScenarioData>>(stacked) != both)
             return QStringLiteral("two patches of different cells, %1 first, make another roster")
                 .arg(order.front().fileName);

@@ -274,18 +274,24 @@ private:
         }
         if (indexOf(s, candidates.front()) != officer.oldIndex && candidates.size() > 1)
             return -1;
-        // A deleted officer holds every value: one that holds fewer than half of them is a
-        // namesake, not the officer changed since, and the delete is done already.
-        if (officer.action == PatchAction::Delete && candidates.size() > 1) {
-            const OfficerDetail records = this->officer(s, indexOf(s, candidates.front()));
-            const RecordBytes bytes = bytesOf(records);
-            qsizetype held = 0;
-            for (qsizetype c = 0; c < officer.cells.size(); ++c)
-                held += PatchValue::holds(officer.cells.at(c).item, before.at(c), records, bytes);
-            if (2 * held < officer.cells.size())
-                return -1;
-        }
+        // So it is with the only one of the name, too: a namesake left where the deleted one
+        // stood.
+        if (officer.action == PatchAction::Delete
+            && !mayBeDeleted(officer, before, this->officer(s, indexOf(s, candidates.front()))))
+            return -1;
         return candidates.front();
+    }
+
+    // A deleted officer holds every value: one that holds fewer than half of them is a namesake,
+    // not the officer changed since, and the delete is done already.
+    static bool mayBeDeleted(
+        const PatchOfficer &officer, const QList<Value> &before, const OfficerDetail &records)
+    {
+        const RecordBytes bytes = bytesOf(records);
+        qsizetype held = 0;
+        for (qsizetype c = 0; c < officer.cells.size(); ++c)
+            held += PatchValue::holds(officer.cells.at(c).item, before.at(c), records, bytes);
+        return 2 * held >= officer.cells.size();
     }
 
     bool standsAfter(qsizetype s, qsizetype index, const PatchName &previous) const
@@ -456,11 +462,13 @@ private:
             const auto absent = [&](qsizetype o) {
                 if (officers.at(o).action == PatchAction::Add)
                     return alreadyPlaced(works.at(o), {}) < 0;
-                // A namesake, even one changed since, may be it: the rules of locating decide.
+                // A namesake that may be it changed since: the rules of locating decide.
                 for (const qint32 id : scenario(s).byName.value(nameKey(officers.at(o).oldName))) {
                     const qsizetype index = indexOf(s, id);
                     if (index >= 0
-                        && PatchPlaces::bearsName(m_work.at(s), index, officers.at(o).oldName))
+                        && PatchPlaces::bearsName(m_work.at(s), index, officers.at(o).oldName)
+                        && mayBeDeleted(
+                            officers.at(o), works.at(o).before, this->officer(s, index)))
                         return false;
                 }
                 return true;
@@ -791,7 +799,7 @@ QString cellLine(const QList<Patch> &patches, const PatchRunOptions &options,
     const OfficerOutcome &outcome = result.patches.at(patch).officers.at(officer);
     const PatchCell &patchCell = ours.cells.at(cell);
     const CellOutcome &found = outcome.cells.at(cell);
-    const QString head = officerPlace(ours, outcome) + itemCaption(patchCell.item);
+    QString head = officerPlace(ours, outcome) + itemCaption(patchCell.item);
     // Reverting, the value the patch gave is what is replaced.
     const QString &from = options.revert ? patchCell.after : patchCell.before;
     const QString &to = options.revert ? patchCell.before : patchCell.after;

@@ -255,6 +255,10 @@ void PatchRunTest::ownRosters_data()
                                               << "A A+ B";
     QTest::newRow("a namesake registered among them") << "A A= B"
                                                       << "A A+ A= B";
+    QTest::newRow("one of two namesakes deleted, the other left") << "A A= B"
+                                                                  << "A= B";
+    QTest::newRow("namesake deleted, another renamed, one registered") << "N A= A A+"
+                                                                       << "N T A= A~";
 }
 
 void PatchRunTest::ownRosters()
