@@ -201,6 +201,45 @@ ScenarioPairing pairBytes(const ScenarioData &before, const ScenarioData &after,
     }
     fillGap(n, m);
 
+    // An officer paired in a gap (by name or by place, its records changed) whose new records
+    // are those of an officer otherwise deleted is that officer moved, and the one it was paired
+    // with is deleted; the same for the old records of one otherwise added. Pairing them by place
+    // instead would make a patch that renames one officer into another and deletes the other,
+    // which a roster holding both cannot tell apart from one where it is done.
+    const auto unpairedOf = [](const Keys &keys, const QList<qsizetype> &partner) {
+        QHash<qint32, QList<qsizetype>> unpaired;
+        for (qsizetype k = 0; k < partner.size(); ++k) {
+            if (partner[k] < 0)
+                unpaired[keys[std::size_t(k)]].append(k);
+        }
+        return unpaired;
+    };
+    QHash<qint32, QList<qsizetype>> deletedNow = unpairedOf(a, pairing.newOf);
+    for (qsizetype j = 0; j < m && !deletedNow.isEmpty(); ++j) {
+        const qsizetype i = pairing.oldOf[j];
+        if (i < 0 || a[std::size_t(i)] == b[std::size_t(j)])
+            continue;
+        const auto found = deletedNow.find(b[std::size_t(j)]);
+        if (found == deletedNow.end() || found->isEmpty())
+            continue;
+        pairing.newOf[i] = -1;
+        pair(found->takeFirst(), j);
+        pairing.moved[j] = true;
+    }
+    QHash<qint32, QList<qsizetype>> addedNow = unpairedOf(b, pairing.oldOf);
+    for (qsizetype i = 0; i < n && !addedNow.isEmpty(); ++i) {
+        const qsizetype j = pairing.newOf[i];
+        if (j < 0 || pairing.moved[j] || a[std::size_t(i)] == b[std::size_t(j)])
+            continue;
+        const auto found = addedNow.find(a[std::size_t(i)]);
+        if (found == addedNow.end() || found->isEmpty())
+            continue;
+        pairing.oldOf[j] = -1;
+        const qsizetype k = found->takeFirst();
+        pair(i, k);
+        pairing.moved[k] = true;
+    }
+
     // A deleted and an added officer with the same records: one that moved.
     QHash<qint32, QList<qsizetype>> deleted;
     for (qsizetype i = 0; i < n; ++i) {

@@ -222,9 +222,10 @@ private:
     // The officer of the scenario that a patch's officer is, by the rules of locating; -1 for
     // none. claimed holds those that officers of the same patch already are.
     qint32 locate(const PatchOfficer &officer, const QList<Value> &before,
-        const QList<Value> &after, const QSet<qint32> &claimed, bool &inPlace)
+        const QList<Value> &after, const QSet<qint32> &claimed, bool &inPlace, bool &ambiguous)
     {
         inPlace = false;
+        ambiguous = false;
         const qsizetype s = officer.scenario;
         Scenario &sc = scenario(s);
         QList<qint32> candidates;
@@ -266,12 +267,31 @@ private:
         // any that holds the values after first would let a namesake that holds them by chance (a
         // field of few values) stand in for the officer at the number, which holds the values
         // before: the patch would then not apply even to the roster it was made from.
+        //
+        // Among namesakes the rows may fit more than one officer. Where one holds the values
+        // before and another the values after, or two fit and neither stands at its number,
+        // nothing tells which is meant: the officer is refused rather than a namesake changed
+        // (a patch applied twice must never change the wrong one).
+        qint32 found = -1;
+        bool foundAfter = false;
         for (const qint32 id : std::as_const(candidates)) {
             const OfficerDetail records = this->officer(s, indexOf(s, id));
-            if ((officer.action == PatchAction::Change && holdsAll(officer, after, records))
-                || holdsAll(officer, before, records))
-                return id;
+            const bool holdsAfter
+                = officer.action == PatchAction::Change && holdsAll(officer, after, records);
+            if (!holdsAfter && !holdsAll(officer, before, records))
+                continue;
+            if (found < 0) {
+                found = id;
+                foundAfter = holdsAfter;
+                continue;
+            }
+            if (holdsAfter != foundAfter || indexOf(s, found) != officer.oldIndex) {
+                ambiguous = true;
+                return -1;
+            }
         }
+        if (found >= 0)
+            return found;
         if (indexOf(s, candidates.front()) != officer.oldIndex && candidates.size() > 1)
             return -1;
         // So it is with the only one of the name, too: a namesake left where the deleted one
@@ -328,7 +348,8 @@ private:
                 QList<Value> after;
                 parseAll(officer, before, after);
                 bool inPlace = false;
-                const qint32 id = locate(officer, before, after, claimed, inPlace);
+                bool ambiguous = false;
+                const qint32 id = locate(officer, before, after, claimed, inPlace, ambiguous);
                 if (id < 0)
                     continue;
                 claimed.insert(id);
@@ -523,6 +544,7 @@ private:
         }
         const qsizetype s = officer.scenario;
         const QList<qint32> &ids = m_scenarios[s].ids;
+        bool ambiguous = false;
         if (officer.action == PatchAction::Add) {
             work.id = side == Side::After ? ids.at(placeAfter)
                 : side == Side::Before    ? -1
@@ -546,7 +568,16 @@ private:
         } else if (officer.action == PatchAction::Delete && movedAlready(work, placedAdds)) {
             work.id = -1;
         } else {
-            work.id = locate(officer, work.before, work.after, claimed, work.inPlace);
+            work.id = locate(officer, work.before, work.after, claimed, work.inPlace, ambiguous);
+        }
+        if (ambiguous) {
+            for (CellOutcome &cell : outcome.cells)
+                cell.status = PatchStatus::Conflict;
+            refuse(work, PatchStatus::Conflict,
+                QStringLiteral("「%1」という名前の武将が複数いて、このパッチの武将がどれか決められ"
+                               "ません。")
+                    .arg(officer.oldName.joined()));
+            return;
         }
         if (work.id < 0) {
             if (officer.action == PatchAction::Delete) {
@@ -617,14 +648,19 @@ private:
 
         // Located: in a scenario that stands exactly as the patch's OLD or NEW, each where that
         // roster has it; else added officers already in place first, so that a deleted namesake
-        // never takes one of them, then the rest by the rules of locating.
+        // never takes one of them, then changed and moved ones, and deleted ones last, so that an
+        // officer a change already made what it is (a rename into a deleted officer's name) is
+        // never taken for the deleted one.
+        const auto passOf = [](PatchAction action) {
+            return action == PatchAction::Add ? 0 : action == PatchAction::Delete ? 2 : 1;
+        };
         QSet<qint32> claimed;
         QSet<qint32> placedAdds;
-        for (const bool adds : {true, false}) {
+        for (const int pass : {0, 1, 2}) {
             for (qsizetype o = 0; o < officers.size(); ++o) {
                 Work &work = works[o];
                 const PatchOfficer &officer = *work.officer;
-                if ((officer.action == PatchAction::Add) == adds)
+                if (passOf(officer.action) == pass)
                     locateWork(work, sides.value(officer.scenario, Side::Neither), places.at(o),
                         claimed, placedAdds);
             }
