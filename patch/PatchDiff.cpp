@@ -181,6 +181,14 @@ ScenarioPairing pairBytes(const ScenarioData &before, const ScenarioData &after,
             newNames[std::size_t(j)] = nameKeys(nameKey(after.NameData.at(j)));
         std::vector<std::pair<qsizetype, qsizetype>> named;
         commonSubsequence(names, i0, i1, newNames, j0, j1, named);
+        // Among pairings by name as long as the longest, the one by place: officers of one name
+        // (several just registered) paired at their places, not shifted by one, which would show
+        // every one of them changed and one added and one deleted.
+        qsizetype samePlaceNames = 0;
+        for (qsizetype k = 0; i0 + k < i1 && j0 + k < j1; ++k)
+            samePlaceNames += names[std::size_t(i0 + k)] == newNames[std::size_t(j0 + k)] ? 1 : 0;
+        if (samePlaceNames >= qsizetype(named.size()))
+            named.clear();
         named.emplace_back(i1, j1);
         qsizetype i = i0;
         qsizetype j = j0;
