@@ -87,6 +87,15 @@ void PatchDiffTest::pairing_data()
     QTest::newRow("more in NEW at the end") << "A B"
                                             << "A B C D"
                                             << "0 1 - -";
+    // As many namesakes paired at their places as by the longest pairing by name: at their
+    // places, not shifted into one added and one deleted.
+    QTest::newRow("two of one name, both changed, the first renamed") << "A A="
+                                                                      << "A~+ A=+"
+                                                                      << "0 1";
+    // Paired by place, Y would be renamed into X and X deleted: X moved instead, Y deleted.
+    QTest::newRow("in a gap, the records of one deleted") << "X A B Y"
+                                                          << "A B X"
+                                                          << "1 2 0m";
     // Two subsequences as long: the one of the earlier OLD officers stays, the other moves.
     QTest::newRow("two exchanged") << "A B C D"
                                    << "A C B D"
