@@ -466,6 +466,25 @@ private:
     // Which roster a scenario stands as, for one patch.
     enum class Side : quint8 { Neither, Before, After };
 
+    // Whether the patch also deletes, in the same scenario, an officer whose records are those
+    // an add gives: namesakes that only changed places, which diff writes as a delete and an
+    // add. The added officer may then stand where it goes already: as the one the patch deletes.
+    static bool deletedAlike(const QList<PatchOfficer> &officers, const PatchOfficer &added)
+    {
+        for (const PatchOfficer &other : officers) {
+            if (other.action != PatchAction::Delete || other.scenario != added.scenario
+                || other.cells.size() != added.cells.size())
+                continue;
+            bool same = true;
+            for (qsizetype c = 0; c < added.cells.size() && same; ++c)
+                same = other.cells.at(c).item == added.cells.at(c).item
+                    && other.cells.at(c).before == added.cells.at(c).after;
+            if (same)
+                return true;
+        }
+        return false;
+    }
+
     QHash<qsizetype, Side> sidesOf(const QList<PatchOfficer> &officers, const QList<Work> &works,
         const QList<qsizetype> &places)
     {
@@ -482,7 +501,8 @@ private:
                   };
             const auto absent = [&](qsizetype o) {
                 if (officers.at(o).action == PatchAction::Add)
-                    return alreadyPlaced(works.at(o), {}) < 0;
+                    return alreadyPlaced(works.at(o), {}) < 0
+                        || deletedAlike(officers, officers.at(o));
                 // A namesake that may be it changed since: the rules of locating decide.
                 for (const qint32 id : scenario(s).byName.value(nameKey(officers.at(o).oldName))) {
                     const qsizetype index = indexOf(s, id);
