@@ -222,7 +222,8 @@ private:
     // The officer of the scenario that a patch's officer is, by the rules of locating; -1 for
     // none. claimed holds those that officers of the same patch already are.
     qint32 locate(const PatchOfficer &officer, const QList<Value> &before,
-        const QList<Value> &after, const QSet<qint32> &claimed, bool &inPlace, bool &ambiguous)
+        const QList<Value> &after, const QSet<qint32> &claimed, bool &inPlace, bool &ambiguous,
+        qsizetype newPlace = -1)
     {
         inPlace = false;
         ambiguous = false;
@@ -272,8 +273,17 @@ private:
         // before and another the values after, or two fit and neither stands at its number,
         // nothing tells which is meant: the officer is refused rather than a namesake changed
         // (a patch applied twice must never change the wrong one).
+        // One that stands where the patch puts it in NEW and holds the values after, or at its
+        // number in OLD and holds the values before, is told by its place.
         qint32 found = -1;
         bool foundAfter = false;
+        for (const qint32 id : std::as_const(candidates)) {
+            const qsizetype index = indexOf(s, id);
+            const OfficerDetail records = this->officer(s, index);
+            if (officer.action == PatchAction::Change && index == newPlace
+                && holdsAll(officer, after, records))
+                return id;
+        }
         for (const qint32 id : std::as_const(candidates)) {
             const OfficerDetail records = this->officer(s, indexOf(s, id));
             const bool holdsAfter
@@ -588,7 +598,8 @@ private:
         } else if (officer.action == PatchAction::Delete && movedAlready(work, placedAdds)) {
             work.id = -1;
         } else {
-            work.id = locate(officer, work.before, work.after, claimed, work.inPlace, ambiguous);
+            work.id = locate(
+                officer, work.before, work.after, claimed, work.inPlace, ambiguous, placeAfter);
         }
         if (ambiguous) {
             for (CellOutcome &cell : outcome.cells)
