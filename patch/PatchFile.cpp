@@ -325,8 +325,10 @@ private:
             = officer.action == PatchAction::Change || officer.action == PatchAction::Delete;
         const bool wantsAfter
             = officer.action == PatchAction::Change || officer.action == PatchAction::Add;
-        checkValue(cell.item, caption, captions()[BeforeColumn], cell.before, wantsBefore, faults);
-        checkValue(cell.item, caption, captions()[AfterColumn], cell.after, wantsAfter, faults);
+        checkValue(cell.item, caption, captions()[BeforeColumn], cell.before, wantsBefore,
+            cell.beforeValue, faults);
+        checkValue(cell.item, caption, captions()[AfterColumn], cell.after, wantsAfter,
+            cell.afterValue, faults);
         if (m_faults.size() > faultsBefore)
             return;
         for (const PatchCell &other : std::as_const(officer.cells)) {
@@ -342,7 +344,7 @@ private:
     }
 
     void checkValue(const PatchItem &item, const QString &caption, const QString &column,
-        const QString &value, bool wanted, RowFaults &faults)
+        const QString &value, bool wanted, PatchValue::Value &parsed, RowFaults &faults)
     {
         if (item.isMove() || !wanted) {
             if (!value.isEmpty() && !item.isMove())
@@ -354,7 +356,6 @@ private:
             faults.add(column, QStringLiteral("「%1」: 値がありません。").arg(caption));
             return;
         }
-        PatchValue::Value parsed;
         if (const std::optional<QString> reason = PatchValue::parse(item, value, parsed))
             faults.add(column, QStringLiteral("「%1」: %2").arg(caption, *reason));
     }

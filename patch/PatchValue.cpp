@@ -38,6 +38,8 @@ std::optional<QString> parseHiddenByte(qint16 offset, const QString &text, Value
 std::optional<QString> parse(const PatchItem &item, const QString &text, Value &value)
 {
     value = Value {};
+    value.read = true;
+    value.text = text;
     if (text.isEmpty() || item.isMove())
         return std::nullopt;
     value.present = true;
@@ -70,12 +72,20 @@ std::optional<QString> parse(const PatchItem &item, const QString &text, Value &
         return faults.front().reason;
     }
     if (const NameCodeMembers *part = namePart(column)) {
-        value.text = text;
         value.codes = nameCodesIn(read.NameData, *part);
         return std::nullopt;
     }
     value.number = fieldValue(column.field, recordsOf(read));
     return std::nullopt;
+}
+
+Value valueOf(const PatchItem &item, const QString &text, const Value &value)
+{
+    if (value.read && value.text == text)
+        return value;
+    Value read;
+    parse(item, text, read);
+    return read;
 }
 
 bool holds(const PatchItem &item, const Value &value, const OfficerDetail &officer,
