@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scenario/NameCodes.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -46,14 +48,31 @@ struct PatchItem
 // a hidden byte, 移動 for a move.
 QString itemCaption(const PatchItem &item);
 
+// A cell's value as read from its text: compared with officers as numbers and codes.
+struct PatchCellValue
+{
+    bool read = false; // whether text was read into the rest
+    bool present = false; // false for an empty cell
+    qint32 number = 0; // a field's value, or a hidden byte's hidden bits
+    NameCodes codes {}; // a name part's
+    QString text; // as written, what was read: a name is the same name when its text is
+};
+
 struct PatchCell
 {
     PatchItem item;
     QString before; // as export writes it; empty for an added officer and a move
     QString after; // empty for a deleted officer and a move
     qsizetype row = 0; // the file's row (the header is row 1); 0 for a patch made by diff
+    // before and after as readPatch read them, so that a run reads no value a second time. The
+    // texts are what the cell says: a value whose text is no longer the cell's is read again.
+    PatchCellValue beforeValue {};
+    PatchCellValue afterValue {};
 
-    friend bool operator==(const PatchCell &, const PatchCell &) = default;
+    friend bool operator==(const PatchCell &a, const PatchCell &b)
+    {
+        return a.item == b.item && a.before == b.before && a.after == b.after && a.row == b.row;
+    }
 };
 
 struct PatchOfficer

@@ -81,6 +81,43 @@ const QHash<QString, PatchItem> &itemsByCaption()
     return items;
 }
 
+// 項目 by the bytes of its caption as the writer writes it, which needs no reading after NFKC.
+const QHash<QByteArray, PatchItem> &itemsByPlainCaption()
+{
+    static const QHash<QByteArray, PatchItem> items = [] {
+        QHash<QByteArray, PatchItem> all;
+        for (auto it = itemsByCaption().cbegin(); it != itemsByCaption().cend(); ++it)
+            all.insert(it.key().toUtf8(), it.value());
+        return all;
+    }();
+    return items;
+}
+
+// A mark as the writer writes it (変更 12), read from its bytes; false for any other cell, which
+// is read after a spreadsheet's forms are undone.
+bool plainMark(QByteArrayView cell, PatchAction &action, qsizetype &ordinal)
+{
+    static const std::array<std::pair<QByteArray, PatchAction>, 4> words = [] {
+        std::array<std::pair<QByteArray, PatchAction>, 4> all;
+        std::size_t k = 0;
+        for (const PatchAction candidate :
+            {PatchAction::Change, PatchAction::Add, PatchAction::Delete, PatchAction::Move})
+            all[k++] = {actionWord(candidate).toUtf8() + ' ', candidate};
+        return all;
+    }();
+    for (const auto &[word, candidate] : words) {
+        if (!cell.startsWith(word))
+            continue;
+        const qint32 n = plainDigits(cell.sliced(word.size()));
+        if (n < 1)
+            return false;
+        action = candidate;
+        ordinal = n;
+        return true;
+    }
+    return false;
+}
+
 // The action of a mark's word; false for no action's.
 bool actionOfWord(QStringView word, PatchAction &action)
 {
@@ -97,6 +134,13 @@ bool actionOfWord(QStringView word, PatchAction &action)
 // A number from 1 as a cell gives it; 0 for an empty cell, -1 for anything else.
 qsizetype numberOf(const QString &text)
 {
+    // Plain digits, as the writer writes every number, need none of a spreadsheet's forms undone.
+    if (!text.isEmpty() && text.size() <= 9 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        })) {
+        const int n = text.toInt();
+        return n >= 1 ? n : -1;
+    }
     const QString plain = plainText(text);
     if (plain.isEmpty())
         return 0;
@@ -163,6 +207,35 @@ private:
                 "%1 はパッチではありません。1 行目の最初の見出しが「%2」ではありません。")
                   .arg(m_patch.fileName, markCaption());
         return failure;
+    }
+
+    QByteArrayView cellOf(qsizetype row, qsizetype column) const
+    {
+        const qsizetype at = m_columns[std::size_t(column)];
+        return at < 0 ? QByteArrayView() : m_table.cell(row, at);
+    }
+
+    // Whether a row names its officer by the same bytes as the officer's first row: the same
+    // facts, without reading them again.
+    bool sameOfficerCells(qsizetype row, qsizetype first) const
+    {
+        for (const qsizetype c :
+            {MarkColumn, ScenarioColumn, NumberColumn, OldSurnameColumn, OldGivenNameColumn,
+                NewNumberColumn, PreviousOldSurnameColumn, PreviousOldGivenNameColumn,
+                PreviousNewSurnameColumn, PreviousNewGivenNameColumn}) {
+            if (!sameBytes(cellOf(row, c), cellOf(first, c)))
+                return false;
+        }
+        return true;
+    }
+
+    MarkFacts factsOf(qsizetype r, PatchAction action) const
+    {
+        return {action, plainText(text(r, ScenarioColumn)), plainText(text(r, NumberColumn)),
+            text(r, OldSurnameColumn), text(r, OldGivenNameColumn),
+            plainText(text(r, NewNumberColumn)),
+            {text(r, PreviousOldSurnameColumn), text(r, PreviousOldGivenNameColumn)},
+            {text(r, PreviousNewSurnameColumn), text(r, PreviousNewGivenNameColumn)}};
     }
 
     QString text(qsizetype row, qsizetype column) const
@@ -264,57 +337,65 @@ private:
         const qsizetype faultsBefore = m_faults.size();
 
         // The mark: an action's word and the officer's ordinal.
-        static const QRegularExpression markPattern(QStringLiteral("^(\\S+)\\s*(\\d+)$"));
-        const QString mark = plainText(text(r, MarkColumn));
-        const QRegularExpressionMatch match = markPattern.match(mark);
         PatchAction action = PatchAction::Change;
-        const bool known = match.hasMatch() && actionOfWord(match.capturedView(1), action);
-        bool ordinalOk = false;
-        const qsizetype ordinal = match.hasMatch() ? match.captured(2).toInt(&ordinalOk) : 0;
-        if (!known || !ordinalOk || ordinal < 1) {
-            faults.add(captions()[MarkColumn],
-                QStringLiteral(
-                    "「変更 1」のように、変更・追加・削除・移動のどれかと番号にしてください: "
-                    "「%1」")
-                    .arg(mark));
-            return;
+        qsizetype ordinal = 0;
+        if (!plainMark(cellOf(r, MarkColumn), action, ordinal)) {
+            static const QRegularExpression markPattern(QStringLiteral("^(\\S+)\\s*(\\d+)$"));
+            const QString mark = plainText(text(r, MarkColumn));
+            const QRegularExpressionMatch match = markPattern.match(mark);
+            const bool known = match.hasMatch() && actionOfWord(match.capturedView(1), action);
+            bool ordinalOk = false;
+            ordinal = match.hasMatch() ? match.captured(2).toInt(&ordinalOk) : 0;
+            if (!known || !ordinalOk || ordinal < 1) {
+                faults.add(captions()[MarkColumn],
+                    QStringLiteral(
+                        "「変更 1」のように、変更・追加・削除・移動のどれかと番号にしてください: "
+                        "「%1」")
+                        .arg(mark));
+                return;
+            }
         }
-
-        MarkFacts facts {action, plainText(text(r, ScenarioColumn)),
-            plainText(text(r, NumberColumn)), text(r, OldSurnameColumn),
-            text(r, OldGivenNameColumn), plainText(text(r, NewNumberColumn)),
-            {text(r, PreviousOldSurnameColumn), text(r, PreviousOldGivenNameColumn)},
-            {text(r, PreviousNewSurnameColumn), text(r, PreviousNewGivenNameColumn)}};
 
         auto found = m_byOrdinal.constFind(ordinal);
         if (found == m_byOrdinal.constEnd()) {
+            const MarkFacts facts = factsOf(r, action);
             PatchOfficer officer;
             if (!startOfficer(facts, ordinal, faults))
                 return;
             found = m_byOrdinal.insert(ordinal, m_patch.officers.size());
             m_facts.append(facts);
+            m_firstRows.append(r);
             m_patch.officers.append(officer);
             m_patch.officers.back().action = action;
             m_patch.officers.back().ordinal = ordinal;
             fillOfficer(m_patch.officers.back(), facts);
-        } else if (!(m_facts.at(*found) == facts)) {
+        } else if (!sameOfficerCells(r, m_firstRows.at(*found))
+            && !(m_facts.at(*found) == factsOf(r, action))) {
             faults.add(captions()[MarkColumn],
                 QStringLiteral("印「%1」のほかの行と、武将を表す列（シナリオ・番号・名前・位置）が"
                                "違います。")
-                    .arg(mark));
+                    .arg(plainText(text(r, MarkColumn))));
             return;
         }
         PatchOfficer &officer = m_patch.officers[*found];
 
-        const QString itemText = plainText(text(r, ItemColumn));
-        const auto item = itemsByCaption().constFind(itemText);
-        if (item == itemsByCaption().constEnd()) {
-            faults.add(captions()[ItemColumn],
-                QStringLiteral("この項目はありません: 「%1」").arg(itemText));
-            return;
+        const QByteArrayView itemCell = cellOf(r, ItemColumn);
+        const auto plainItem = itemsByPlainCaption().constFind(
+            QByteArray::fromRawData(itemCell.data(), itemCell.size()));
+        PatchItem item;
+        if (plainItem != itemsByPlainCaption().constEnd()) {
+            item = *plainItem;
+        } else {
+            const QString itemText = plainText(text(r, ItemColumn));
+            const auto read = itemsByCaption().constFind(itemText);
+            if (read == itemsByCaption().constEnd()) {
+                faults.add(captions()[ItemColumn],
+                    QStringLiteral("この項目はありません: 「%1」").arg(itemText));
+                return;
+            }
+            item = *read;
         }
-        PatchCell cell {*item, text(r, BeforeColumn), text(r, AfterColumn), fileRow};
-        const QString caption = itemCaption(cell.item);
+        PatchCell cell {item, text(r, BeforeColumn), text(r, AfterColumn), fileRow};
         if (cell.item.isMove() != (officer.action == PatchAction::Move)) {
             faults.add(captions()[ItemColumn],
                 cell.item.isMove() ? QStringLiteral("「移動」は移動の行だけの項目です。")
@@ -325,15 +406,17 @@ private:
             = officer.action == PatchAction::Change || officer.action == PatchAction::Delete;
         const bool wantsAfter
             = officer.action == PatchAction::Change || officer.action == PatchAction::Add;
-        checkValue(cell.item, caption, captions()[BeforeColumn], cell.before, wantsBefore, faults);
-        checkValue(cell.item, caption, captions()[AfterColumn], cell.after, wantsAfter, faults);
+        checkValue(cell.item, captions()[BeforeColumn], cell.before, wantsBefore, cell.beforeValue,
+            faults);
+        checkValue(
+            cell.item, captions()[AfterColumn], cell.after, wantsAfter, cell.afterValue, faults);
         if (m_faults.size() > faultsBefore)
             return;
         for (const PatchCell &other : std::as_const(officer.cells)) {
             if (other.item == cell.item) {
                 faults.add(captions()[ItemColumn],
                     QStringLiteral("同じ武将の「%1」の行が二つあります（%2 行目）。")
-                        .arg(caption)
+                        .arg(itemCaption(cell.item))
                         .arg(other.row));
                 return;
             }
@@ -341,22 +424,22 @@ private:
         officer.cells.append(cell);
     }
 
-    void checkValue(const PatchItem &item, const QString &caption, const QString &column,
-        const QString &value, bool wanted, RowFaults &faults)
+    // The item's caption is made only for a fault: most rows have none.
+    void checkValue(const PatchItem &item, const QString &column, const QString &value, bool wanted,
+        PatchValue::Value &parsed, RowFaults &faults)
     {
         if (item.isMove() || !wanted) {
             if (!value.isEmpty() && !item.isMove())
-                faults.add(
-                    column, QStringLiteral("「%1」: この行では空にしてください。").arg(caption));
+                faults.add(column,
+                    QStringLiteral("「%1」: この行では空にしてください。").arg(itemCaption(item)));
             return;
         }
         if (value.isEmpty()) {
-            faults.add(column, QStringLiteral("「%1」: 値がありません。").arg(caption));
+            faults.add(column, QStringLiteral("「%1」: 値がありません。").arg(itemCaption(item)));
             return;
         }
-        PatchValue::Value parsed;
         if (const std::optional<QString> reason = PatchValue::parse(item, value, parsed))
-            faults.add(column, QStringLiteral("「%1」: %2").arg(caption, *reason));
+            faults.add(column, QStringLiteral("「%1」: %2").arg(itemCaption(item), *reason));
     }
 
     bool startOfficer(const MarkFacts &facts, qsizetype, RowFaults &faults)
@@ -452,6 +535,7 @@ private:
     PatchReadFailure m_failure;
     QHash<qsizetype, qsizetype> m_byOrdinal;
     QList<MarkFacts> m_facts;
+    QList<qsizetype> m_firstRows; // parallel to m_facts
 };
 
 } // namespace

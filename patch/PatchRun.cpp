@@ -38,8 +38,10 @@ quint64 cellKey(qint32 id, const PatchItem &item)
 PatchOfficer opposite(const PatchOfficer &officer, qsizetype placeAfter)
 {
     PatchOfficer back = officer;
-    for (PatchCell &cell : back.cells)
+    for (PatchCell &cell : back.cells) {
         std::swap(cell.before, cell.after);
+        std::swap(cell.beforeValue, cell.afterValue);
+    }
     switch (officer.action) {
     case PatchAction::Change:
         back.oldName = officer.newName();
@@ -201,9 +203,10 @@ private:
         after.resize(officer.cells.size());
         for (qsizetype c = 0; c < officer.cells.size(); ++c) {
             const PatchCell &cell = officer.cells.at(c);
-            // A patch read from a file holds only values that read; one made otherwise may not.
-            PatchValue::parse(cell.item, cell.before, before[c]);
-            PatchValue::parse(cell.item, cell.after, after[c]);
+            // A patch read from a file holds only values that read, read once; one made
+            // otherwise may not.
+            before[c] = PatchValue::valueOf(cell.item, cell.before, cell.beforeValue);
+            after[c] = PatchValue::valueOf(cell.item, cell.after, cell.afterValue);
         }
     }
 

@@ -33,17 +33,68 @@ std::optional<QString> parseHiddenByte(qint16 offset, const QString &text, Value
     return std::nullopt;
 }
 
+// Each column's letters or items that are their own plain form (what the import reads after NFKC,
+// trimming and, for ranks, upper case) and no number: a cell that says one of them as export
+// writes it is that code, without the import's reading.
+const QList<QList<bool>> &plainNames()
+{
+    static const QList<QList<bool>> all = [] {
+        QList<QList<bool>> plain;
+        for (const Column &column : columns()) {
+            QList<bool> ofColumn;
+            for (const QString &name : column.names) {
+                const QString read = column.field.kind == FieldKind::Rank ? name.toUpper() : name;
+                ofColumn.append(read.normalized(QString::NormalizationForm_KC).trimmed() == name
+                    && !integerOf(name));
+            }
+            plain.append(ofColumn);
+        }
+        return plain;
+    }();
+    return all;
+}
+
+// The value of a field's cell as export writes it (plain digits the field takes, or one of its
+// letters or items); -1 for any other text, left to the import's reading.
+qint32 exportedField(qint16 index, const Column &column, const QString &text)
+{
+    const FieldKind kind = column.field.kind;
+    if (kind == FieldKind::Number || kind == FieldKind::Flag) {
+        const qsizetype size = text.size();
+        if (size == 0 || size > 9)
+            return -1;
+        qint32 n = 0;
+        for (const QChar c : text) {
+            const unsigned digit = unsigned(c.unicode()) - '0';
+            if (digit > 9)
+                return -1;
+            n = 10 * n + qint32(digit);
+        }
+        return fieldAccepts(column.field, n) ? n : -1;
+    }
+    const qsizetype code = column.names.indexOf(text);
+    return code >= 0 && plainNames().at(index).at(code) ? qint32(code) : -1;
+}
+
 } // namespace
 
 std::optional<QString> parse(const PatchItem &item, const QString &text, Value &value)
 {
     value = Value {};
+    value.read = true;
+    value.text = text;
     if (text.isEmpty() || item.isMove())
         return std::nullopt;
     value.present = true;
     if (item.hiddenByte >= 0)
         return parseHiddenByte(item.hiddenByte, text, value);
     const Column &column = columns().at(item.column);
+    if (column.kind == ColumnKind::Field) {
+        if (const qint32 code = exportedField(item.column, column, text); code >= 0) {
+            value.number = code;
+            return std::nullopt;
+        }
+    }
     // The import's own reading of a typed cell, from an officer that holds nothing: the one rule
     // of what a cell may say.
     static const OfficerDetail blank {};
@@ -70,12 +121,20 @@ std::optional<QString> parse(const PatchItem &item, const QString &text, Value &
         return faults.front().reason;
     }
     if (const NameCodeMembers *part = namePart(column)) {
-        value.text = text;
         value.codes = nameCodesIn(read.NameData, *part);
         return std::nullopt;
     }
     value.number = fieldValue(column.field, recordsOf(read));
     return std::nullopt;
+}
+
+Value valueOf(const PatchItem &item, const QString &text, const Value &value)
+{
+    if (value.read && value.text == text)
+        return value;
+    Value read;
+    parse(item, text, read);
+    return read;
 }
 
 bool holds(const PatchItem &item, const Value &value, const OfficerDetail &officer,

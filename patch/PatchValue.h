@@ -14,17 +14,14 @@
 
 namespace PatchValue {
 
-struct Value
-{
-    bool present = false; // false for an empty cell
-    qint32 number = 0; // a field's value, or a hidden byte's hidden bits
-    NameCodes codes {}; // a name part's
-    QString text; // a name part's as written: a name is the same name when its text is
-};
+using Value = PatchCellValue;
 
 // The value of a cell's text (the guard apostrophe already taken away), or why the import would
 // refuse it. An empty text is no value.
 std::optional<QString> parse(const PatchItem &item, const QString &text, Value &value);
+
+// value when it was read from text, else text read now (a text that does not read is no value).
+Value valueOf(const PatchItem &item, const QString &text, const Value &value);
 
 // Whether the officer (and its bytes) holds the value.
 bool holds(const PatchItem &item, const Value &value, const OfficerDetail &officer,

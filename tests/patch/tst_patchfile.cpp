@@ -1,6 +1,7 @@
 #include "PatchData.h"
 
 #include "patch/PatchFile.h"
+#include "patch/PatchValue.h"
 #include "patch/RosterColumns.h"
 #include "patch/RosterTable.h"
 #include "roster/NameText.h"
@@ -17,6 +18,7 @@ class PatchFileTest : public QObject
 private slots:
     void roundTrip();
     void cellsAsExportWrites();
+    void fieldValuesRead();
     void refused_data();
     void refused();
     void rowFaults_data();
@@ -65,6 +67,61 @@ void PatchFileTest::cellsAsExportWrites()
             readBack.append(cell.after);
     }
     QVERIFY2(readBack.contains(QStringLiteral("000123")), qPrintable(readBack.join(u',')));
+}
+
+// Every value of every field, as export writes it and as a spreadsheet may give it back (leading
+// zeros, full-width digits, spaces, a rank in lower case), reads as the value the officer holds
+// and, stored into an officer, is held by it: the quick reading of export's own cells and the
+// import's reading of anything else agree.
+void PatchFileTest::fieldValuesRead()
+{
+    const QList<Column> &all = columns();
+    for (qsizetype c = 0; c < all.size(); ++c) {
+        const Column &column = all.at(c);
+        if (column.kind != ColumnKind::Field)
+            continue;
+        const OfficerField &field = column.field;
+        const PatchItem item {qint16(c), -1};
+        QList<qint32> values;
+        if (column.names.isEmpty())
+            values = {field.lower, (field.lower + field.upper) / 2, field.upper};
+        else
+            for (qint32 code = 0; code < column.names.size(); ++code)
+                values.append(code);
+        for (const qint32 value : std::as_const(values)) {
+            OfficerDetail officer {};
+            setFieldValue(field, recordsOf(officer), value);
+            const qint32 held = fieldValue(field, recordsOf(officer));
+            const QString text = PatchValue::textOf(item, officer);
+            QStringList forms {text, u' ' + text + u' '};
+            if (column.names.isEmpty()) {
+                forms.append(u'0' + text);
+                QString wide;
+                for (const QChar digit : text)
+                    wide.append(QChar(digit.unicode() - u'0' + u'０'));
+                forms.append(wide);
+            } else if (field.kind == FieldKind::Rank) {
+                forms.append(text.toLower());
+            }
+            for (const QString &form : std::as_const(forms)) {
+                const QString what = column.caption + QStringLiteral(": 「") + form + u'」';
+                PatchValue::Value read;
+                const std::optional<QString> reason = PatchValue::parse(item, form, read);
+                QVERIFY2(!reason, qPrintable(what + u' ' + reason.value_or(QString())));
+                QVERIFY2(read.present, qPrintable(what));
+                QVERIFY2(
+                    read.number == held, qPrintable(what + u' ' + QString::number(read.number)));
+                OfficerDetail stored {};
+                PatchValue::store(item, read, stored);
+                QVERIFY2(PatchValue::holds(item, read, stored, bytesOf(stored)), qPrintable(what));
+            }
+        }
+        // Past the field's bits is refused, as the import refuses it.
+        PatchValue::Value read;
+        QVERIFY2(
+            PatchValue::parse(item, QString::number(field.upper + field.offset + 0x10000), read),
+            qPrintable(column.caption));
+    }
 }
 
 namespace {
