@@ -159,7 +159,7 @@ struct MarkFacts
 {
     PatchAction action;
     QString scenario, number, oldSurname, oldGivenName, newNumber;
-    QString previousOld[2], previousNew[2];
+    std::array<QString, 2> previousOld, previousNew;
     friend bool operator==(const MarkFacts &, const MarkFacts &) = default;
 };
 
