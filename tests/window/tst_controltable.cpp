@@ -1,9 +1,9 @@
 #include "WindowControls.h"
 #include "WindowFixture.h"
 
+#include "patch/RosterTable.h"
 #include "platform/RuntimeError.h"
 #include "scenario/OfficerFields.h"
-#include "patch/RosterTable.h"
 #include "window/ControlTable.h"
 #include "window/TabOrder.h"
 #include "window/frmVELMO.h"
