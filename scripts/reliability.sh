@@ -20,6 +20,10 @@ max_len_of() { echo "${max_len[$1]:-4096}"; }
 # roster's history once took some 200 bytes) would end a long run on the memory limit. Today's
 # runs grow by under 100 bytes an input, tapering off.
 growth_per_input=160
+# The CSV fuzzer's inputs are up to 4 KB, and each one that reaches something new stays in its
+# corpus: its memory grows by several hundred bytes an input without anything left behind.
+declare -A growth=([fuzz_csv]=1024)
+growth_of() { echo "${growth[$1]:-$growth_per_input}"; }
 # Peak memory against the warm one: "<warm MB> <peak MB> <inputs after warm-up>", or nothing
 # when the run was too short to warm up.
 memory_of() {
@@ -57,12 +61,12 @@ for i in "${!fuzzers[@]}"; do
             "$(max_len_of "${fuzzers[$i]}")"
         read -r warm peak after <<<"$(memory_of "$log")" || true
         if [ -n "${warm:-}" ]; then
-            allowed=$((warm + (after * growth_per_input) / 1048576 + 16))
+            allowed=$((warm + (after * $(growth_of "${fuzzers[$i]}")) / 1048576 + 16))
             printf '%-20s peak %s MB, %s MB when warm, at most %s MB allowed\n' "${fuzzers[$i]}" \
                 "$peak" "$warm" "$allowed"
             if [ "$peak" -gt "$allowed" ]; then
                 failed=1
-                echo "${fuzzers[$i]} kept growing: more than $growth_per_input bytes an input" >&2
+                echo "${fuzzers[$i]} kept growing: more than $(growth_of "${fuzzers[$i]}") bytes an input" >&2
             fi
         fi
         warm=
