@@ -18,7 +18,8 @@ max_len_of() { echo "${max_len[$1]:-4096}"; }
 # How much a fuzzer's memory may grow per input once it is warm (the sanitizers' quarantine full,
 # at libFuzzer's pulse after 65536 inputs): an input that leaves anything behind (a step of the
 # roster's history once took some 200 bytes) would end a long run on the memory limit. Today's
-# runs grow by under 100 bytes an input, tapering off.
+# runs grow by under 100 bytes an input, tapering off; 32 MB more for what the allocator and the
+# sanitizers keep from one run to the next.
 growth_per_input=160
 # The CSV fuzzer's inputs are up to 4 KB, and each one that reaches something new stays in its
 # corpus: its memory grows by several hundred bytes an input without anything left behind.
@@ -61,7 +62,7 @@ for i in "${!fuzzers[@]}"; do
             "$(max_len_of "${fuzzers[$i]}")"
         read -r warm peak after <<<"$(memory_of "$log")" || true
         if [ -n "${warm:-}" ]; then
-            allowed=$((warm + (after * $(growth_of "${fuzzers[$i]}")) / 1048576 + 16))
+            allowed=$((warm + (after * $(growth_of "${fuzzers[$i]}")) / 1048576 + 32))
             printf '%-20s peak %s MB, %s MB when warm, at most %s MB allowed\n' "${fuzzers[$i]}" \
                 "$peak" "$warm" "$allowed"
             if [ "$peak" -gt "$allowed" ]; then
