@@ -403,7 +403,9 @@ PatchTimes timePatch(EditorSession &session, const Patch &patch, const Options &
         expect(rosterHistory().undoName().startsWith(QStringLiteral("パッチ mod.csv")),
             "applying a patch", "no step of the patch");
         const qint64 undone = session.timed([&] { session.window().roster().undo(); });
-        expect(!rosterHistory().canUndo(), "undoing a patch", "the patch is not undone");
+        // Steps of the rows before may stand below it: the patch's is what redo would make now.
+        expect(rosterHistory().redoName().startsWith(QStringLiteral("パッチ mod.csv")),
+            "undoing a patch", "the patch is not undone");
         const qint64 redone = session.timed([&] { session.window().roster().redo(); });
         session.window().roster().undo();
         session.settle();
