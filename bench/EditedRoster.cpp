@@ -8,31 +8,6 @@
 
 namespace {
 
-const std::vector<const OfficerField *> &shownFields()
-{
-    static const std::vector<const OfficerField *> fields = [] {
-        std::vector<const OfficerField *> list;
-        for (const OfficerFieldGroup &group : officerFieldGroups) {
-            for (const OfficerField &field : group.fields)
-                list.push_back(&field);
-        }
-        return list;
-    }();
-    return fields;
-}
-
-OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
-{
-    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
-}
-
-void putOfficer(ScenarioData &scenario, qsizetype index, const OfficerDetail &officer)
-{
-    scenario.AppData[index] = officer.AppData;
-    scenario.PrsData[index] = officer.PrsData;
-    scenario.NameData[index] = officer.NameData;
-}
-
 // The value after the field's current one among those the window takes, the first after the last.
 void stepField(const OfficerField &field, OfficerDetail &officer)
 {
@@ -52,15 +27,15 @@ QList<ScenarioData> withChangedCells(
         for (qsizetype k = 0; k < scenarios.at(s).NameData.size(); ++k)
             officers.append({s, k});
     }
-    const auto fields = qsizetype(shownFields().size());
+    const auto fields = qsizetype(everyOfficerField().size());
     for (qsizetype n = 0; n < count; ++n) {
         const qsizetype cell = from + n * stride;
         const auto [s, k] = officers.at(cell % officers.size());
         const OfficerField &field
-            = *shownFields().at(std::size_t((cell + cell / officers.size()) % fields));
-        OfficerDetail officer = officerAt(scenarios.at(s), k);
+            = *everyOfficerField().at(std::size_t((cell + cell / officers.size()) % fields));
+        OfficerDetail officer = scenarios.at(s).officer(k);
         stepField(field, officer);
-        putOfficer(scenarios[s], k, officer);
+        scenarios[s].setOfficer(k, officer);
     }
     return scenarios;
 }
@@ -79,13 +54,13 @@ QList<ScenarioData> withEveryCellChanged(QList<ScenarioData> scenarios)
 {
     for (ScenarioData &scenario : scenarios) {
         for (qsizetype k = 0; k < scenario.NameData.size(); ++k) {
-            OfficerRecord bytes = officerRecord(officerAt(scenario, k));
+            OfficerRecord bytes = officerRecord(scenario.officer(k));
             for (std::size_t b = 0; b < bytes.size(); ++b)
                 bytes[b] ^= quint8(~shownBits[b]);
             OfficerDetail officer = Fnc_ReadDetail(
                 QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())),
                 0);
-            for (const OfficerField *field : shownFields())
+            for (const OfficerField *field : everyOfficerField())
                 stepField(*field, officer);
             const QString surname = surnameText(officer.NameData);
             const QString givenName = givenNameText(officer.NameData);
@@ -93,7 +68,7 @@ QList<ScenarioData> withEveryCellChanged(QList<ScenarioData> scenarios)
                 storeSurname(officer.NameData, givenName);
                 storeGivenName(officer.NameData, surname);
             }
-            putOfficer(scenario, k, officer);
+            scenario.setOfficer(k, officer);
         }
     }
     return scenarios;

@@ -48,19 +48,6 @@ private:
     qsizetype m_at = 0;
 };
 
-const std::vector<const OfficerField *> &shownFields()
-{
-    static const std::vector<const OfficerField *> fields = [] {
-        std::vector<const OfficerField *> list;
-        for (const OfficerFieldGroup &group : officerFieldGroups) {
-            for (const OfficerField &field : group.fields)
-                list.push_back(&field);
-        }
-        return list;
-    }();
-    return fields;
-}
-
 // Few name parts, so that officers of one name are common: locating has to tell them apart.
 QString namePart(Bytes &bytes)
 {
@@ -74,32 +61,6 @@ QString namePart(Bytes &bytes)
 qint32 acceptedValue(const OfficerField &field, quint32 random)
 {
     return field.lower + qint32(random % quint32(field.upper - field.lower + 1));
-}
-
-OfficerDetail officerAt(const ScenarioData &scenario, qsizetype index)
-{
-    return {scenario.AppData.at(index), scenario.PrsData.at(index), scenario.NameData.at(index)};
-}
-
-void putOfficer(ScenarioData &scenario, qsizetype index, const OfficerDetail &officer)
-{
-    scenario.AppData[index] = officer.AppData;
-    scenario.PrsData[index] = officer.PrsData;
-    scenario.NameData[index] = officer.NameData;
-}
-
-void insertOfficer(ScenarioData &scenario, qsizetype index, const OfficerDetail &officer)
-{
-    scenario.AppData.insert(index, officer.AppData);
-    scenario.PrsData.insert(index, officer.PrsData);
-    scenario.NameData.insert(index, officer.NameData);
-}
-
-void removeOfficer(ScenarioData &scenario, qsizetype index)
-{
-    scenario.AppData.remove(index);
-    scenario.PrsData.remove(index);
-    scenario.NameData.remove(index);
 }
 
 // One or two scenarios of one to six officers, every shown value one the window takes and the
@@ -118,11 +79,11 @@ QList<ScenarioData> rosterFrom(Bytes &bytes)
             officer = Fnc_ReadDetail(
                 QByteArray(reinterpret_cast<const char *>(record.data()), qsizetype(record.size())),
                 0);
-            for (const OfficerField *field : shownFields())
+            for (const OfficerField *field : everyOfficerField())
                 setFieldValue(*field, recordsOf(officer), acceptedValue(*field, random.generate()));
             storeSurname(officer.NameData, namePart(bytes));
             storeGivenName(officer.NameData, namePart(bytes));
-            insertOfficer(scenario, k, officer);
+            scenario.insertOfficer(k, officer);
         }
     }
     return scenarios;
@@ -149,14 +110,14 @@ QList<ScenarioData> edited(QList<ScenarioData> scenarios, Bytes &bytes)
         ScenarioData &scenario = scenarios[bytes.below(scenarios.size())];
         const qsizetype count = scenario.NameData.size();
         const qsizetype index = bytes.below(count);
-        OfficerDetail officer = officerAt(scenario, index);
+        OfficerDetail officer = scenario.officer(index);
         switch (kind % 6) {
         case 0:
         case 1: {
-            const OfficerField &field
-                = *shownFields().at(std::size_t(bytes.below(qsizetype(shownFields().size()))));
+            const OfficerField &field = *everyOfficerField().at(
+                std::size_t(bytes.below(qsizetype(everyOfficerField().size()))));
             setFieldValue(field, recordsOf(officer), acceptedValue(field, bytes.next()));
-            putOfficer(scenario, index, officer);
+            scenario.setOfficer(index, officer);
             break;
         }
         case 2:
@@ -164,15 +125,15 @@ QList<ScenarioData> edited(QList<ScenarioData> scenarios, Bytes &bytes)
                 storeSurname(officer.NameData, namePart(bytes));
             else
                 storeGivenName(officer.NameData, namePart(bytes));
-            putOfficer(scenario, index, officer);
+            scenario.setOfficer(index, officer);
             break;
         case 3:
             if (count < maxOfficers)
-                insertOfficer(scenario, count, newOfficer());
+                scenario.insertOfficer(count, newOfficer());
             break;
         case 4:
             if (count > 1)
-                removeOfficer(scenario, index);
+                scenario.removeOfficer(index);
             break;
         default: {
             const qsizetype to = bytes.below(count);
@@ -195,7 +156,7 @@ QList<ScenarioData> cellEdits(
         const qsizetype s = bytes.below(scenarios.size());
         ScenarioData &scenario = scenarios[s];
         const qsizetype index = bytes.below(scenario.NameData.size());
-        OfficerDetail officer = officerAt(scenario, index);
+        OfficerDetail officer = scenario.officer(index);
         const std::pair<qsizetype, qsizetype> at {s, index};
         if (other.renamed.contains(at))
             continue;
@@ -205,15 +166,15 @@ QList<ScenarioData> cellEdits(
             storeSurname(officer.NameData, namePart(bytes));
             touched.renamed.insert(at);
         } else {
-            const qsizetype f = bytes.below(qsizetype(shownFields().size()));
+            const qsizetype f = bytes.below(qsizetype(everyOfficerField().size()));
             if (other.cells.contains({s, index, f}))
                 continue;
-            const OfficerField &field = *shownFields().at(std::size_t(f));
+            const OfficerField &field = *everyOfficerField().at(std::size_t(f));
             setFieldValue(field, recordsOf(officer), acceptedValue(field, bytes.next()));
             touched.cells.insert({s, index, f});
         }
         touched.officers.insert(at);
-        putOfficer(scenario, index, officer);
+        scenario.setOfficer(index, officer);
     }
     return scenarios;
 }
@@ -334,18 +295,18 @@ QString checkRoundTrips(Bytes &bytes)
     QList<ScenarioData> both = d;
     for (const auto &[s, index] : std::as_const(first.officers)) {
         // The first's cells over the second's officer: each set changes cells of its own.
-        OfficerDetail officer = officerAt(d.at(s), index);
-        const OfficerDetail mine = officerAt(c.at(s), index);
+        OfficerDetail officer = d.at(s).officer(index);
+        const OfficerDetail mine = c.at(s).officer(index);
         for (const auto &[cs, ci, f] : std::as_const(first.cells)) {
             if (cs == s && ci == index) {
-                const OfficerField &field = *shownFields().at(std::size_t(f));
+                const OfficerField &field = *everyOfficerField().at(std::size_t(f));
                 setFieldValue(field, recordsOf(officer), fieldValue(field, recordsOf(mine)));
             }
         }
         if (first.renamed.contains({s, index}))
             storeNameCodes(
                 officer.NameData, surnameCodes, nameCodesIn(mine.NameData, surnameCodes));
-        putOfficer(both[s], index, officer);
+        both[s].setOfficer(index, officer);
     }
     const std::variant<Patch, QString> p = patchThroughFile(a, c, QStringLiteral("p.csv"));
     const std::variant<Patch, QString> q = patchThroughFile(a, d, QStringLiteral("q.csv"));

@@ -167,19 +167,13 @@ private:
 
     void replace(qsizetype s, qsizetype index, const OfficerDetail &records)
     {
-        ScenarioData &data = m_work[s];
-        data.AppData[index] = records.AppData;
-        data.PrsData[index] = records.PrsData;
-        data.NameData[index] = records.NameData;
+        m_work[s].setOfficer(index, records);
         m_result.edits.append({RosterEdit::Replace, s, index, records});
     }
 
     void remove(qsizetype s, qsizetype index)
     {
-        ScenarioData &data = m_work[s];
-        data.AppData.remove(index);
-        data.PrsData.remove(index);
-        data.NameData.remove(index);
+        m_work[s].removeOfficer(index);
         m_scenarios[s].ids.remove(index);
         m_scenarios[s].indexed = false;
         m_result.edits.append({RosterEdit::Remove, s, index, {}});
@@ -187,10 +181,7 @@ private:
 
     void insert(qsizetype s, qsizetype index, qint32 id, const OfficerDetail &records)
     {
-        ScenarioData &data = m_work[s];
-        data.AppData.insert(index, records.AppData);
-        data.PrsData.insert(index, records.PrsData);
-        data.NameData.insert(index, records.NameData);
+        m_work[s].insertOfficer(index, records);
         m_scenarios[s].ids.insert(index, id);
         m_scenarios[s].indexed = false;
         addName(s, id, nameOf(records.NameData));

@@ -12,23 +12,17 @@ bool applyEdit(QList<ScenarioData> &scenarios, const RosterEdit &edit)
     case RosterEdit::Replace:
         if (edit.index < 0 || edit.index >= count)
             return false;
-        scenario.AppData[edit.index] = edit.officer.AppData;
-        scenario.PrsData[edit.index] = edit.officer.PrsData;
-        scenario.NameData[edit.index] = edit.officer.NameData;
+        scenario.setOfficer(edit.index, edit.officer);
         return true;
     case RosterEdit::Remove:
         if (edit.index < 0 || edit.index >= count)
             return false;
-        scenario.AppData.remove(edit.index);
-        scenario.PrsData.remove(edit.index);
-        scenario.NameData.remove(edit.index);
+        scenario.removeOfficer(edit.index);
         return true;
     case RosterEdit::Insert:
         if (edit.index < 0 || edit.index > count)
             return false;
-        scenario.AppData.insert(edit.index, edit.officer.AppData);
-        scenario.PrsData.insert(edit.index, edit.officer.PrsData);
-        scenario.NameData.insert(edit.index, edit.officer.NameData);
+        scenario.insertOfficer(edit.index, edit.officer);
         return true;
     }
     return false;

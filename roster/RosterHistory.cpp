@@ -46,10 +46,7 @@ OfficerDetail RosterHistory::officerAt(qint32 scenario, qint32 officer) const
 
 void RosterHistory::putOfficer(qint32 scenario, qint32 officer, const OfficerDetail &records)
 {
-    ScenarioData &data = m_scenarios[scenario];
-    data.AppData[officer] = records.AppData;
-    data.PrsData[officer] = records.PrsData;
-    data.NameData[officer] = records.NameData;
+    m_scenarios[scenario].setOfficer(officer, records);
 }
 
 void RosterHistory::replaceOfficer(qint32 scenario, qint32 officer, const OfficerDetail &records,

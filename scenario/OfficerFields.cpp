@@ -110,6 +110,19 @@ bool fieldAccepts(const OfficerField &field, qint32 value)
     return field.lower <= value && value <= field.upper;
 }
 
+const std::vector<const OfficerField *> &everyOfficerField()
+{
+    static const std::vector<const OfficerField *> fields = [] {
+        std::vector<const OfficerField *> list;
+        for (const OfficerFieldGroup &group : officerFieldGroups) {
+            for (const OfficerField &field : group.fields)
+                list.push_back(&field);
+        }
+        return list;
+    }();
+    return fields;
+}
+
 QString fieldCaption(const OfficerField &field)
 {
     return QString::fromUtf8(field.caption);

@@ -12,6 +12,7 @@
 #include <span>
 #include <stdexcept>
 #include <variant>
+#include <vector>
 
 // Every field of an officer that the window shows, each described once: the member and bits that
 // hold it, the caption the window gives it, and the values it takes as the window shows them
@@ -383,6 +384,9 @@ void setFieldValue(const OfficerField &field, const OfficerRecords &officer, qin
 bool fieldAccepts(const OfficerField &field, qint32 value);
 
 QString fieldCaption(const OfficerField &field);
+
+// Every field of officerFieldGroups, group by group, as one list: for drawing a field by number.
+const std::vector<const OfficerField *> &everyOfficerField();
 
 // The caption with its frame's name before it where both frames have a field of that caption
 // ("登場データ・居城"), for texts that name a field outside its frame. field must be one of

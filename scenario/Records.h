@@ -98,10 +98,29 @@ struct ScenarioData
     QList<::PrsData> PrsData;
     QList<::NameData> NameData;
 
-    // Officer index's three records as one value.
+    // Officer index's three records as one value, and the three written, put in or taken out
+    // together, which keeps the arrays parallel.
     OfficerDetail officer(qsizetype index) const
     {
         return {AppData.at(index), PrsData.at(index), NameData.at(index)};
+    }
+    void setOfficer(qsizetype index, const OfficerDetail &officer)
+    {
+        AppData[index] = officer.AppData;
+        PrsData[index] = officer.PrsData;
+        NameData[index] = officer.NameData;
+    }
+    void insertOfficer(qsizetype index, const OfficerDetail &officer)
+    {
+        AppData.insert(index, officer.AppData);
+        PrsData.insert(index, officer.PrsData);
+        NameData.insert(index, officer.NameData);
+    }
+    void removeOfficer(qsizetype index)
+    {
+        AppData.remove(index);
+        PrsData.remove(index);
+        NameData.remove(index);
     }
 
     friend bool operator==(const ScenarioData &, const ScenarioData &) = default;
