@@ -22,6 +22,20 @@
 
 namespace {
 
+// text with each file that name matches ("@roster.csv", its name the first capture) put in the
+// platform's folder, written as the system writes paths where native.
+QString placedFiles(
+    const TestPlatform &platform, QString text, const QRegularExpression &name, bool native)
+{
+    QRegularExpressionMatch match;
+    while ((match = name.match(text)).hasMatch()) {
+        const QString path = platform.path(match.captured(1));
+        text.replace(match.capturedStart(), match.capturedLength(),
+            native ? QDir::toNativeSeparators(path) : path);
+    }
+    return text;
+}
+
 struct RecordingOutput : TableOutput
 {
     void printText(const QString &text) override { this->text += text; }
@@ -813,15 +827,9 @@ void TestTableCommand::archiveFaultsSayWhatIsWrong()
     QFETCH(QStringList, unsaid);
     TestPlatform platform;
     setup(platform);
-    const auto placed = [&](QString text, bool native) {
+    const auto placed = [&](const QString &text, bool native) {
         static const QRegularExpression name(u"@([^ 。\n]+)"_qs);
-        QRegularExpressionMatch match;
-        while ((match = name.match(text)).hasMatch()) {
-            const QString path = platform.path(match.captured(1));
-            text.replace(match.capturedStart(), match.capturedLength(),
-                native ? QDir::toNativeSeparators(path) : path);
-        }
-        return text;
+        return placedFiles(platform, text, name, native);
     };
     for (QString &argument : arguments)
         argument = placed(argument, false);
@@ -981,15 +989,9 @@ void TestTableCommand::patchFilesRefused()
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     platform.writeFile(u"old.csv"_qs, fixture.readAll());
     editedExport(platform, u"roster.csv"_qs, [](QList<CsvRow> &) {});
-    const auto placed = [&](QString text, bool native) {
+    const auto placed = [&](const QString &text, bool native) {
         static const QRegularExpression name(u"@([^ :\n]+\\.(csv|kvx\\.bak|kvx|xlsx))"_qs);
-        QRegularExpressionMatch match;
-        while ((match = name.match(text)).hasMatch()) {
-            const QString path = platform.path(match.captured(1));
-            text.replace(match.capturedStart(), match.capturedLength(),
-                native ? QDir::toNativeSeparators(path) : path);
-        }
-        return text;
+        return placedFiles(platform, text, name, native);
     };
     for (QString &argument : arguments)
         argument = placed(argument, false);
