@@ -154,11 +154,13 @@ struct FileColumnsOf
     std::array<qsizetype, RejectsColumnCount> of {};
 };
 
-// The officer of a mark as its first row gives it, for comparing the others with.
+// The officer of a mark as its first row gives it, for comparing the others with. Numbers as
+// numberOf reads them.
 struct MarkFacts
 {
     PatchAction action;
-    QString scenario, number, oldSurname, oldGivenName, newNumber;
+    qsizetype scenario, number, newNumber;
+    QString oldSurname, oldGivenName;
     std::array<QString, 2> previousOld, previousNew;
     friend bool operator==(const MarkFacts &, const MarkFacts &) = default;
 };
@@ -231,17 +233,35 @@ private:
 
     MarkFacts factsOf(qsizetype r, PatchAction action) const
     {
-        return {action, plainText(text(r, ScenarioColumn)), plainText(text(r, NumberColumn)),
-            text(r, OldSurnameColumn), text(r, OldGivenNameColumn),
-            plainText(text(r, NewNumberColumn)),
+        return {action, number(r, ScenarioColumn), number(r, NumberColumn),
+            number(r, NewNumberColumn), text(r, OldSurnameColumn), text(r, OldGivenNameColumn),
             {text(r, PreviousOldSurnameColumn), text(r, PreviousOldGivenNameColumn)},
             {text(r, PreviousNewSurnameColumn), text(r, PreviousNewGivenNameColumn)}};
     }
 
+    // A cell's text without its guard. A patch repeats its names and values many times over:
+    // each distinct cell is made a string once and shared, which costs less than making it again.
     QString text(qsizetype row, qsizetype column) const
     {
         const qsizetype at = m_columns[std::size_t(column)];
-        return at < 0 ? QString() : unguardedCell(csvCellText(m_table.cell(row, at)));
+        if (at < 0)
+            return QString();
+        const QByteArrayView cell = m_table.cell(row, at);
+        if (cell.isEmpty())
+            return QString();
+        const QByteArray key = QByteArray::fromRawData(cell.data(), cell.size());
+        if (const auto found = m_texts.constFind(key); found != m_texts.constEnd())
+            return *found;
+        // The key shares the table's bytes, which outlive the reader.
+        return *m_texts.insert(key, unguardedCell(csvCellText(cell)));
+    }
+
+    // numberOf the cell; plain digits, as the writer writes every number, read from the bytes.
+    qsizetype number(qsizetype row, qsizetype column) const
+    {
+        if (const qint32 n = plainDigits(cellOf(row, column)); n >= 0)
+            return n >= 1 ? n : -1;
+        return numberOf(text(row, column));
     }
 
     bool mapHeader()
@@ -360,17 +380,17 @@ private:
         if (found == m_byOrdinal.constEnd()) {
             const MarkFacts facts = factsOf(r, action);
             PatchOfficer officer;
-            if (!startOfficer(facts, ordinal, faults))
+            if (!startOfficer(facts, r, faults))
                 return;
             found = m_byOrdinal.insert(ordinal, m_patch.officers.size());
-            m_facts.append(facts);
             m_firstRows.append(r);
             m_patch.officers.append(officer);
             m_patch.officers.back().action = action;
             m_patch.officers.back().ordinal = ordinal;
             fillOfficer(m_patch.officers.back(), facts);
         } else if (!sameOfficerCells(r, m_firstRows.at(*found))
-            && !(m_facts.at(*found) == factsOf(r, action))) {
+            && !(factsOf(m_firstRows.at(*found), m_patch.officers.at(*found).action)
+                == factsOf(r, action))) {
             faults.add(captions()[MarkColumn],
                 QStringLiteral("印「%1」のほかの行と、武将を表す列（シナリオ・番号・名前・位置）が"
                                "違います。")
@@ -442,19 +462,19 @@ private:
             faults.add(column, QStringLiteral("「%1」: %2").arg(itemCaption(item), *reason));
     }
 
-    bool startOfficer(const MarkFacts &facts, qsizetype, RowFaults &faults)
+    bool startOfficer(const MarkFacts &facts, qsizetype r, RowFaults &faults)
     {
-        const qsizetype scenario = numberOf(facts.scenario);
-        if (scenario < 1) {
-            faults.add(captions()[ScenarioColumn],
-                QStringLiteral("1 以上の数にしてください: 「%1」").arg(facts.scenario));
+        const auto notNumber = [&](qsizetype column) {
+            faults.add(captions()[std::size_t(column)],
+                QStringLiteral("1 以上の数にしてください: 「%1」").arg(plainText(text(r, column))));
+        };
+        if (facts.scenario < 1) {
+            notNumber(ScenarioColumn);
             return false;
         }
         if (facts.action != PatchAction::Add) {
-            const qsizetype number = numberOf(facts.number);
-            if (number < 1) {
-                faults.add(captions()[NumberColumn],
-                    QStringLiteral("1 以上の数にしてください: 「%1」").arg(facts.number));
+            if (facts.number < 1) {
+                notNumber(NumberColumn);
                 return false;
             }
             if (facts.oldSurname.isEmpty() && facts.oldGivenName.isEmpty()) {
@@ -478,9 +498,8 @@ private:
         if (placedNew) {
             ok = requireAll(
                 {NewNumberColumn, PreviousNewSurnameColumn, PreviousNewGivenNameColumn});
-            if (ok && numberOf(facts.newNumber) < 1) {
-                faults.add(captions()[NewNumberColumn],
-                    QStringLiteral("1 以上の数にしてください: 「%1」").arg(facts.newNumber));
+            if (ok && facts.newNumber < 1) {
+                notNumber(NewNumberColumn);
                 return false;
             }
         }
@@ -491,13 +510,13 @@ private:
 
     static void fillOfficer(PatchOfficer &officer, const MarkFacts &facts)
     {
-        officer.scenario = numberOf(facts.scenario) - 1;
+        officer.scenario = facts.scenario - 1;
         if (officer.action != PatchAction::Add) {
-            officer.oldIndex = numberOf(facts.number) - 1;
+            officer.oldIndex = facts.number - 1;
             officer.oldName = {facts.oldSurname, facts.oldGivenName};
         }
         if (officer.action == PatchAction::Add || officer.action == PatchAction::Move) {
-            officer.newIndex = numberOf(facts.newNumber) - 1;
+            officer.newIndex = facts.newNumber - 1;
             officer.previousNew = {facts.previousNew[0], facts.previousNew[1]};
         }
         if (officer.action == PatchAction::Delete || officer.action == PatchAction::Move)
@@ -534,8 +553,8 @@ private:
     QList<TableFault> m_faults;
     PatchReadFailure m_failure;
     QHash<qsizetype, qsizetype> m_byOrdinal;
-    QList<MarkFacts> m_facts;
-    QList<qsizetype> m_firstRows; // parallel to m_facts
+    QList<qsizetype> m_firstRows; // of each officer of m_patch
+    mutable QHash<QByteArray, QString> m_texts; // by the cell's bytes, the table's own
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "scenario/ByteHelpers.h"
 #include "scenario/Globals.h"
 
+#include <QHash>
+
 #include <tuple>
 
 namespace {
@@ -21,6 +23,9 @@ constexpr SpecialName SpecialNames[] = {
     {u"雪柳堂筒", {0xEC8C, 0xEC8D, 0xEC8E}},
     {u"霧柳堂筒", {0xEC8F, 0xEC8D, 0xEC8E}},
 };
+
+// Name parts whose text is kept once decoded: more than six full rosters of distinct ones.
+constexpr qsizetype maxDecodedNameParts = 1 << 16;
 
 // Stands for a character that code page 932 cannot represent.
 constexpr char Unrepresentable = '?';
@@ -39,15 +44,27 @@ QString GFnc_ConvertNameStr(qint32 code1, qint32 code2, qint32 code3)
     // single-byte characters too, whose characters straddle the pairs.
     std::array<char, 2 * std::tuple_size_v<decltype(codes)>> bytes {};
     qsizetype size = 0;
+    quint64 key = 0;
     for (const qint32 code : codes) {
         if (!isWord(code))
             throw RuntimeError::overflow();
+        key = key << 16 | quint64(code);
         for (const quint8 byte : {highByte(code), lowByte(code)}) {
             if (byte != 0)
                 bytes[std::size_t(size++)] = char(byte);
         }
     }
-    return Cp932::decode(QByteArray(bytes.data(), size));
+    // The system's code page converter costs far more than the rest of a roster's work on a name,
+    // and a roster holds a few thousand name parts, most of them many times over: each is decoded
+    // once. Bounded, so that hostile archives cannot grow it without end.
+    thread_local QHash<quint64, QString> decoded;
+    if (const auto found = decoded.constFind(key); found != decoded.constEnd())
+        return *found;
+    if (decoded.size() >= maxDecodedNameParts)
+        decoded.clear();
+    const QString text = Cp932::decode(QByteArray(bytes.data(), size));
+    decoded.insert(key, text);
+    return text;
 }
 
 void GSub_ConvertNameVal(const QString &text, std::array<quint8, 6> &bytes)

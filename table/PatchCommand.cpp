@@ -135,8 +135,10 @@ Report reportOf(const PatchCommand &command, const QList<Patch> &patches,
             const PatchAction effect = effectOf(officer.action, command.revert);
             const qsizetype place
                 = effect == PatchAction::Add ? outcome.resultIndex : outcome.index;
-            const QString label
-                = officerLabel(outcome.scenario, place, outcome.currentName.joined());
+            // Only a dry run lists officers one by one; a label costs more than counting them.
+            const QString label = command.dryRun
+                ? officerLabel(outcome.scenario, place, outcome.currentName.joined())
+                : QString();
             switch (effect) {
             case PatchAction::Change: {
                 qsizetype written = 0;
