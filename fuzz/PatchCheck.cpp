@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSet>
 
 #include <algorithm>
 #include <set>
@@ -223,40 +222,9 @@ std::variant<QList<ScenarioData>, QString> ran(const QList<ScenarioData> &scenar
     return copy;
 }
 
-// Whether, in every scenario the patches touch, no two officers of any of the rosters share a
-// name. Only then can a patch's rows, which carry names and values, always tell which officer is
-// meant.
-bool namesUnique(const QList<Patch> &patches, const QList<QList<ScenarioData>> &rosters)
-{
-    QSet<qsizetype> touched;
-    for (const Patch &patch : patches) {
-        for (const PatchOfficer &officer : patch.officers)
-            touched.insert(officer.scenario);
-    }
-    for (const QList<ScenarioData> &roster : rosters) {
-        for (const qsizetype s : std::as_const(touched)) {
-            if (s < 0 || s >= roster.size())
-                continue;
-            QSet<QString> names;
-            for (const NameData &name : roster.at(s).NameData) {
-                const QString key = surnameText(name) + u'\n' + givenNameText(name);
-                if (names.contains(key))
-                    return false;
-                names.insert(key);
-            }
-        }
-    }
-    return true;
-}
-
 // diff(A, B) applied to A gives B; applied again changes nothing; taken back gives A. Two patches
-// of different cells give the same in either order. The exact promise: where every scenario the
-// patches touch has no two officers of one name in any roster involved (A and B; A and both
-// edited rosters for the two patches), every run must succeed with exactly that result. Where
-// namesakes stand there, rows that carry names and values cannot always tell them apart, and
-// rosters of this generator (every officer named from a handful of parts) still find places
-// where the rules take one namesake for another; those runs are made, for what the sanitizers
-// see, but their results are not held to the promise.
+// of different cells of existing officers give the same in either order. Every officer is named
+// from a handful of parts, so that most scenarios are namesakes all through.
 QString checkRoundTrips(Bytes &bytes)
 {
     const QList<ScenarioData> a = rosterFrom(bytes);
@@ -266,27 +234,21 @@ QString checkRoundTrips(Bytes &bytes)
         return *broken;
     const Patch &patch = std::get<Patch>(made);
 
-    const bool unique = namesUnique({patch}, {a, b});
-
     const std::variant<QList<ScenarioData>, QString> applied = ran(a, {patch});
-    if (const QString *broken = std::get_if<QString>(&applied)) {
-        if (unique)
-            return QStringLiteral("diff(A, B) on A: %1").arg(*broken);
-    } else if (unique && std::get<QList<ScenarioData>>(applied) != b) {
+    if (const QString *broken = std::get_if<QString>(&applied))
+        return QStringLiteral("diff(A, B) on A: %1").arg(*broken);
+    if (std::get<QList<ScenarioData>>(applied) != b)
         return QStringLiteral("diff(A, B) on A does not give B");
-    }
     const PatchRunResult again = runPatches(b, {patch});
-    if (unique && (again.refused || again.changes()))
+    if (again.refused || again.changes())
         return QStringLiteral("diff(A, B) on B changes something or is refused");
     PatchRunOptions revert;
     revert.revert = true;
     const std::variant<QList<ScenarioData>, QString> reverted = ran(b, {patch}, revert);
-    if (const QString *broken = std::get_if<QString>(&reverted)) {
-        if (unique)
-            return QStringLiteral("diff(A, B) taken back from B: %1").arg(*broken);
-    } else if (unique && std::get<QList<ScenarioData>>(reverted) != a) {
+    if (const QString *broken = std::get_if<QString>(&reverted))
+        return QStringLiteral("diff(A, B) taken back from B: %1").arg(*broken);
+    if (std::get<QList<ScenarioData>>(reverted) != a)
         return QStringLiteral("diff(A, B) taken back from B does not give A");
-    }
 
     Touched first;
     Touched second;
@@ -321,18 +283,17 @@ QString checkRoundTrips(Bytes &bytes)
         return std::all_of(patch.officers.cbegin(), patch.officers.cend(),
             [](const PatchOfficer &officer) { return officer.action == PatchAction::Change; });
     };
-    const bool bothUnique = namesUnique({std::get<Patch>(p), std::get<Patch>(q)}, {a, c, d})
-        && onlyChanges(std::get<Patch>(p)) && onlyChanges(std::get<Patch>(q));
+    const bool bothChanges = onlyChanges(std::get<Patch>(p)) && onlyChanges(std::get<Patch>(q));
     for (const QList<Patch> &order : {QList<Patch> {std::get<Patch>(p), std::get<Patch>(q)},
              QList<Patch> {std::get<Patch>(q), std::get<Patch>(p)}}) {
         const std::variant<QList<ScenarioData>, QString> stacked = ran(a, order);
         if (const QString *broken = std::get_if<QString>(&stacked)) {
-            if (!bothUnique)
+            if (!bothChanges)
                 continue;
             return QStringLiteral("two patches of different cells, %1 first: %2")
                 .arg(order.front().fileName, *broken);
         }
-        if (bothUnique && std::get<QList<ScenarioData>>(stacked) != both)
+        if (bothChanges && std::get<QList<ScenarioData>>(stacked) != both)
             return QStringLiteral("two patches of different cells, %1 first, make another roster")
                 .arg(order.front().fileName);
     }

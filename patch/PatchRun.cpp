@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 using namespace RosterColumns;
 using PatchValue::Value;
@@ -475,18 +476,30 @@ private:
     // add. The added officer may then stand where it goes already: as the one the patch deletes.
     static bool deletedAlike(const QList<PatchOfficer> &officers, const PatchOfficer &added)
     {
-        for (const PatchOfficer &other : officers) {
-            if (other.action != PatchAction::Delete || other.scenario != added.scenario
-                || other.cells.size() != added.cells.size())
-                continue;
-            bool same = true;
-            for (qsizetype c = 0; c < added.cells.size() && same; ++c)
-                same = other.cells.at(c).item == added.cells.at(c).item
-                    && other.cells.at(c).before == added.cells.at(c).after;
-            if (same)
-                return true;
+        return std::any_of(officers.cbegin(), officers.cend(), [&](const PatchOfficer &other) {
+            return other.action == PatchAction::Delete && sameRecords(other, added);
+        });
+    }
+
+    // The other way round: whether the patch adds an officer whose records a delete takes.
+    static bool addedAlike(const QList<PatchOfficer> &officers, const PatchOfficer &deleted)
+    {
+        return std::any_of(officers.cbegin(), officers.cend(), [&](const PatchOfficer &other) {
+            return other.action == PatchAction::Add && sameRecords(deleted, other);
+        });
+    }
+
+    // Whether a deleted officer's values before are an added one's values after, in one scenario.
+    static bool sameRecords(const PatchOfficer &deleted, const PatchOfficer &added)
+    {
+        if (deleted.scenario != added.scenario || deleted.cells.size() != added.cells.size())
+            return false;
+        for (qsizetype c = 0; c < added.cells.size(); ++c) {
+            if (deleted.cells.at(c).item != added.cells.at(c).item
+                || deleted.cells.at(c).before != added.cells.at(c).after)
+                return false;
         }
-        return false;
+        return true;
     }
 
     QHash<qsizetype, Side> sidesOf(const QList<PatchOfficer> &officers, const QList<Work> &works,
@@ -503,27 +516,63 @@ private:
                       return holdsAll(*work.officer,
                           side == PatchPlaces::Side::Before ? work.before : work.after, records);
                   };
+            // The places where standsAs finds the patch's other officers by their values: before,
+            // changed and deleted ones at their numbers; after, changed and added ones at their
+            // places. (A move carries no values: its place tells nothing of who stands there.)
+            QSet<qsizetype> takenBefore;
+            QSet<qsizetype> takenAfter;
+            for (qsizetype o = 0; o < officers.size(); ++o) {
+                const PatchAction action = officers.at(o).action;
+                if (officers.at(o).scenario != s || action == PatchAction::Move)
+                    continue;
+                if (action != PatchAction::Add)
+                    takenBefore.insert(officers.at(o).oldIndex);
+                if (action != PatchAction::Delete)
+                    takenAfter.insert(places.at(o));
+            }
+            // Whether a side's reading took an officer standing at such a place for the one
+            // found there although it may be the absent one: a weaker reading than one that
+            // needed no such choice.
+            bool chose = false;
             const auto absent = [&](qsizetype o) {
-                if (officers.at(o).action == PatchAction::Add)
-                    return alreadyPlaced(works.at(o), {}) < 0
-                        || deletedAlike(officers, officers.at(o));
-                // A namesake that may be it changed since: the rules of locating decide.
-                for (const qint32 id : scenario(s).byName.value(nameKey(officers.at(o).oldName))) {
-                    const qsizetype index = indexOf(s, id);
-                    if (index >= 0
-                        && PatchPlaces::bearsName(m_work.at(s), index, officers.at(o).oldName)
-                        && mayBeDeleted(
-                            officers.at(o), works.at(o).before, this->officer(s, index)))
+                const PatchOfficer &officer = officers.at(o);
+                if (officer.action == PatchAction::Add) {
+                    const qint32 placed = alreadyPlaced(works.at(o), {});
+                    if (placed < 0 || deletedAlike(officers, officer))
+                        return true;
+                    if (!takenBefore.contains(indexOf(s, placed)))
                         return false;
+                    chose = true;
+                    return true;
+                }
+                // A namesake that may be it changed since: the rules of locating decide. One
+                // standing where another officer of the patch is found by its values is that one.
+                for (const qint32 id : scenario(s).byName.value(nameKey(officer.oldName))) {
+                    const qsizetype index = indexOf(s, id);
+                    if (index < 0 || !PatchPlaces::bearsName(m_work.at(s), index, officer.oldName))
+                        continue;
+                    const OfficerDetail records = this->officer(s, index);
+                    if (!mayBeDeleted(officer, works.at(o).before, records))
+                        continue;
+                    if (!takenAfter.contains(index))
+                        return false;
+                    chose = chose
+                        || (holdsAll(officer, works.at(o).before, records)
+                            && !addedAlike(officers, officer));
                 }
                 return true;
             };
             const bool before = PatchPlaces::standsAs(
                 m_work.at(s), s, officers, places, PatchPlaces::Side::Before, holds, absent);
+            const bool choseBefore = std::exchange(chose, false);
             const bool after = PatchPlaces::standsAs(
                 m_work.at(s), s, officers, places, PatchPlaces::Side::After, holds, absent);
-            // A roster that stands as both is told apart by the rules of locating.
-            sides.insert(s, before == after ? Side::Neither : before ? Side::Before : Side::After);
+            // A roster that stands as both is told by the reading that needed no choice, else
+            // by the rules of locating.
+            Side side = before == after ? Side::Neither : before ? Side::Before : Side::After;
+            if (before && after && choseBefore != chose)
+                side = chose ? Side::Before : Side::After;
+            sides.insert(s, side);
         }
         return sides;
     }
@@ -732,7 +781,7 @@ private:
             return a->officer->newIndex < b->officer->newIndex;
         });
         for (Work *work : std::as_const(placed))
-            put(*work, p);
+            put(*work, p, claimed);
 
         for (Work &work : works) {
             if (work.id >= 0 && work.officer->scenario >= 0
@@ -743,8 +792,10 @@ private:
         }
     }
 
-    // An added or moved officer put in right after the officer it follows.
-    void put(Work &work, qsizetype p)
+    // An added or moved officer put in right after the officer it follows. claimed holds the
+    // officers that others of the patch are: one of them holding an added officer's records (a
+    // change that made it a namesake's double) is not the added one.
+    void put(Work &work, qsizetype p, QSet<qint32> &claimed)
     {
         const PatchOfficer &officer = *work.officer;
         OfficerOutcome &outcome = *work.outcome;
@@ -752,6 +803,7 @@ private:
         const bool move = officer.action == PatchAction::Move;
         qsizetype at = placeAfter(s, officer.previousNew, officer.newIndex);
         if (!move && at >= 0 && at < m_work.at(s).NameData.size()
+            && !claimed.contains(m_scenarios[s].ids.at(at))
             && this->officer(s, at) == work.records) {
             outcome.status = PatchStatus::Applied;
             for (CellOutcome &cell : outcome.cells) {
@@ -759,6 +811,7 @@ private:
                 cell.current = {};
             }
             work.id = m_scenarios[s].ids.at(at);
+            claimed.insert(work.id);
             return;
         }
         if (at < 0) {
@@ -797,6 +850,7 @@ private:
         }
         outcome.cells.front().written = true;
         insert(s, at, work.id, work.records);
+        claimed.insert(work.id);
     }
 
     const QList<Patch> &m_patches;
