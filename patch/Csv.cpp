@@ -405,6 +405,12 @@ bool needsGuard(const QString &text)
     // above, and a letter other than t or f cannot begin a truth value.
     if (first.unicode() < 0x80 && first.toLower() != u't' && first.toLower() != u'f')
         return startsNonText(first);
+    // Nor can they turn a kana or a kanji into anything but one: most names need no reading
+    // after compatibility forms.
+    const char16_t c = first.unicode();
+    if ((c >= 0x3041 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF)
+        || (c >= 0x4E00 && c <= 0x9FFF))
+        return false;
     const QString compatible = text.normalized(QString::NormalizationForm_KC);
     return !compatible.isEmpty() && (startsNonText(compatible.front()) || isTruthValue(compatible));
 }

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace RosterColumns;
@@ -38,23 +40,31 @@ void commonSubsequence(const Keys &a, qsizetype aFrom, qsizetype aTo, const Keys
     // both runs reversed): bit m-1-j of row n-i is clear where length[i][j] exceeds
     // length[i][j+1]. A scenario's 999 officers make 16 words a row.
     const std::size_t words = (m + 63) / 64;
-    QHash<qint32, std::vector<quint64>> matches; // for each key of b, where b holds it
+    // Where b holds each key, as lists through next: keys are small (KeyOf counts from 0), and
+    // most are held once, so a row's mask is made when its row is, not kept for every key.
+    qint32 keyCount = 0;
+    for (std::size_t j = 0; j < m; ++j)
+        keyCount = std::max(keyCount, bKeys[j] + 1);
+    std::vector<qint32> first(std::size_t(keyCount), -1);
+    std::vector<qint32> next(m, -1);
     for (std::size_t j = 0; j < m; ++j) {
-        std::vector<quint64> &mask = matches[bKeys[m - 1 - j]];
-        if (mask.empty())
-            mask.assign(words, 0);
-        mask[j / 64] |= quint64(1) << (j % 64);
+        auto &head = first[std::size_t(bKeys[m - 1 - j])];
+        next[j] = head;
+        head = qint32(j);
     }
+    std::vector<quint64> mask(words);
     std::vector<quint64> rows((n + 1) * words, ~quint64(0));
     for (std::size_t r = 1; r <= n; ++r) {
         const quint64 *const previous = rows.data() + (r - 1) * words;
         quint64 *const row = rows.data() + r * words;
-        const auto found = matches.constFind(aKeys[n - r]);
-        if (found == matches.constEnd()) {
+        const qint32 key = aKeys[n - r];
+        if (key < 0 || key >= keyCount || first[std::size_t(key)] < 0) {
             std::copy(previous, previous + words, row);
             continue;
         }
-        const quint64 *const mask = found->data();
+        std::fill(mask.begin(), mask.end(), 0);
+        for (qint32 j = first[std::size_t(key)]; j >= 0; j = next[std::size_t(j)])
+            mask[std::size_t(j) / 64] |= quint64(1) << (std::size_t(j) % 64);
         quint64 carry = 0;
         for (std::size_t w = 0; w < words; ++w) {
             const quint64 v = previous[w];
@@ -103,10 +113,57 @@ private:
     QHash<Value, qint32> m_keys;
 };
 
-QByteArray recordKey(const RecordBytes &bytes)
+// Keys for records: equal records get equal keys. The records of two scenarios are hashed a
+// word at a time into a table of their own, at most half full: a general hash of 70 bytes costs
+// more than the rest of pairing them.
+class RecordKeys
 {
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-}
+public:
+    explicit RecordKeys(qsizetype count)
+    {
+        std::size_t size = 16;
+        while (size < 2 * std::size_t(count))
+            size *= 2;
+        m_slots.assign(size, -1);
+        m_records.reserve(std::size_t(count));
+    }
+
+    // The records are kept by address: they must outlive the keys.
+    qint32 operator()(const RecordBytes &bytes)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = hashOf(bytes) & mask;; at = (at + 1) & mask) {
+            const qint32 key = m_slots[at];
+            if (key < 0) {
+                // Never full: a table of size for twice the records it is made for.
+                Q_ASSERT(m_records.size() < m_slots.size() / 2);
+                m_slots[at] = qint32(m_records.size());
+                m_records.push_back(&bytes);
+                return m_slots[at];
+            }
+            if (*m_records[std::size_t(key)] == bytes)
+                return key;
+        }
+    }
+
+private:
+    static std::size_t hashOf(const RecordBytes &bytes)
+    {
+        quint64 hash = 0;
+        std::size_t k = 0;
+        for (; k + 8 <= bytes.size(); k += 8) {
+            quint64 word;
+            std::memcpy(&word, bytes.data() + k, 8);
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        }
+        for (; k < bytes.size(); ++k)
+            hash = (hash ^ bytes[k]) * 0x100000001B3u;
+        return std::size_t(hash ^ (hash >> 29));
+    }
+
+    std::vector<qint32> m_slots;
+    std::vector<const RecordBytes *> m_records;
+};
 
 QString nameKey(const NameData &name)
 {
@@ -130,13 +187,13 @@ ScenarioPairing pairBytes(const ScenarioData &before, const ScenarioData &after,
     const qsizetype m = after.NameData.size();
     ScenarioPairing pairing {QList<qsizetype>(m, -1), QList<qsizetype>(n, -1), QList<bool>(m)};
 
-    KeyOf<QByteArray> recordKeys;
+    RecordKeys recordKey(n + m);
     Keys a(static_cast<std::size_t>(n));
     Keys b(static_cast<std::size_t>(m));
     for (qsizetype i = 0; i < n; ++i)
-        a[std::size_t(i)] = recordKeys(recordKey(oldBytes[std::size_t(i)]));
+        a[std::size_t(i)] = recordKey(oldBytes[std::size_t(i)]);
     for (qsizetype j = 0; j < m; ++j)
-        b[std::size_t(j)] = recordKeys(recordKey(newBytes[std::size_t(j)]));
+        b[std::size_t(j)] = recordKey(newBytes[std::size_t(j)]);
 
     // The officers at the end that match are paired without the table when none of their records
     // stands anywhere before them: then no pair of the subsequence can reach across.
