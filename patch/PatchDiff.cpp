@@ -40,38 +40,47 @@ void commonSubsequence(const Keys &a, qsizetype aFrom, qsizetype aTo, const Keys
     // both runs reversed): bit m-1-j of row n-i is clear where length[i][j] exceeds
     // length[i][j+1]. A scenario's 999 officers make 16 words a row.
     const std::size_t words = (m + 63) / 64;
-    // Where b holds each key, as lists through next: keys are small (KeyOf counts from 0), and
-    // most are held once, so a row's mask is made when its row is, not kept for every key.
+    // Where b holds each key, as lists through next in increasing order: keys are small (KeyOf
+    // counts from 0), and most are held once. A row is the row before it but where the key's
+    // bits are and where their carry runs: only those words are worked out.
     qint32 keyCount = 0;
     for (std::size_t j = 0; j < m; ++j)
         keyCount = std::max(keyCount, bKeys[j] + 1);
     std::vector<qint32> first(std::size_t(keyCount), -1);
     std::vector<qint32> next(m, -1);
-    for (std::size_t j = 0; j < m; ++j) {
+    for (std::size_t j = m; j-- > 0;) {
         auto &head = first[std::size_t(bKeys[m - 1 - j])];
         next[j] = head;
         head = qint32(j);
     }
-    std::vector<quint64> mask(words);
     std::vector<quint64> rows((n + 1) * words, ~quint64(0));
     for (std::size_t r = 1; r <= n; ++r) {
         const quint64 *const previous = rows.data() + (r - 1) * words;
         quint64 *const row = rows.data() + r * words;
+        std::copy(previous, previous + words, row);
         const qint32 key = aKeys[n - r];
-        if (key < 0 || key >= keyCount || first[std::size_t(key)] < 0) {
-            std::copy(previous, previous + words, row);
+        if (key < 0 || key >= keyCount)
             continue;
-        }
-        std::fill(mask.begin(), mask.end(), 0);
-        for (qint32 j = first[std::size_t(key)]; j >= 0; j = next[std::size_t(j)])
-            mask[std::size_t(j) / 64] |= quint64(1) << (std::size_t(j) % 64);
+        qint32 j = first[std::size_t(key)];
+        if (j < 0)
+            continue;
         quint64 carry = 0;
-        for (std::size_t w = 0; w < words; ++w) {
+        for (std::size_t w = std::size_t(j) / 64; w < words;) {
+            quint64 mask = 0;
+            for (; j >= 0 && std::size_t(j) / 64 == w; j = next[std::size_t(j)])
+                mask |= quint64(1) << (std::size_t(j) % 64);
+            if (mask == 0 && carry == 0) {
+                if (j < 0)
+                    break;
+                w = std::size_t(j) / 64;
+                continue;
+            }
             const quint64 v = previous[w];
-            const quint64 u = v & mask[w];
+            const quint64 u = v & mask;
             const quint64 sum = v + u + carry;
             carry = (sum < v || (carry && sum == v)) ? 1 : 0;
             row[w] = sum | (v & ~u);
+            ++w;
         }
     }
     // Whether length[i][j + 1] == length[i][j].
@@ -149,6 +158,7 @@ public:
 private:
     static std::size_t hashOf(const RecordBytes &bytes)
     {
+        static_assert(std::tuple_size_v<RecordBytes> >= 8, "a record is hashed in words");
         quint64 hash = 0;
         std::size_t k = 0;
         for (; k + 8 <= bytes.size(); k += 8) {
@@ -156,8 +166,12 @@ private:
             std::memcpy(&word, bytes.data() + k, 8);
             hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
         }
-        for (; k < bytes.size(); ++k)
-            hash = (hash ^ bytes[k]) * 0x100000001B3u;
+        // The last bytes as one word that overlaps the one before: the same for equal records.
+        if (k < bytes.size()) {
+            quint64 word;
+            std::memcpy(&word, bytes.data() + bytes.size() - 8, 8);
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        }
         return std::size_t(hash ^ (hash >> 29));
     }
 

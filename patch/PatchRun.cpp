@@ -8,12 +8,16 @@
 #include "roster/RegisterDelete.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 using namespace RosterColumns;
 using PatchValue::Value;
+// An officer's values before or after, a cell's each: most officers of a patch have a cell or two.
+using Values = QVarLengthArray<Value, 2>;
 
 namespace {
 
@@ -78,8 +82,8 @@ struct Work
     const PatchOfficer *officer = nullptr; // as the run sees it: the opposite one when reverting
     OfficerOutcome *outcome = nullptr;
     PatchOfficerKey key;
-    QList<Value> before;
-    QList<Value> after;
+    Values before;
+    Values after;
     qint32 id = -1; // the located officer
     bool forced = false;
     bool inPlace = false; // a move whose officer already stands where it goes
@@ -107,10 +111,13 @@ public:
     PatchRunResult run()
     {
         m_result.patches.resize(m_patches.size());
+        qsizetype cells = 0;
         for (qsizetype p = 0; p < m_patches.size(); ++p) {
             const Patch &patch = m_patches.at(p);
             m_result.patches[p].officers.resize(patch.officers.size());
+            cells += patch.cellCount();
         }
+        m_setBy.reserve(cells);
         if (m_options.revert)
             locateKept();
         for (qsizetype k = 0; k < m_patches.size(); ++k)
@@ -126,7 +133,7 @@ private:
         // the scenario is first looked at.
         QHash<QString, QList<qint32>> byName;
         bool named = false;
-        QHash<qint32, qsizetype> indexOf;
+        std::vector<qsizetype> indexOf; // by id; -1 for an officer not in the scenario
         bool indexed = false;
     };
 
@@ -146,12 +153,15 @@ private:
     {
         Scenario &scenario = m_scenarios[s];
         if (!scenario.indexed) {
-            scenario.indexOf.clear();
+            // Ids are counted from 0 as officers come into the run: a table by id is small.
+            scenario.indexOf.assign(std::size_t(m_nextId), -1);
             for (qsizetype i = 0; i < scenario.ids.size(); ++i)
-                scenario.indexOf.insert(scenario.ids.at(i), i);
+                scenario.indexOf[std::size_t(scenario.ids.at(i))] = i;
             scenario.indexed = true;
         }
-        return scenario.indexOf.value(id, -1);
+        return id >= 0 && std::size_t(id) < scenario.indexOf.size()
+            ? scenario.indexOf[std::size_t(id)]
+            : -1;
     }
 
     void addName(qsizetype s, qint32 id, const PatchName &name)
@@ -189,7 +199,7 @@ private:
         m_result.edits.append({RosterEdit::Insert, s, index, records});
     }
 
-    static void parseAll(const PatchOfficer &officer, QList<Value> &before, QList<Value> &after)
+    static void parseAll(const PatchOfficer &officer, Values &before, Values &after)
     {
         before.resize(officer.cells.size());
         after.resize(officer.cells.size());
@@ -203,7 +213,7 @@ private:
     }
 
     static bool holdsAll(
-        const PatchOfficer &officer, const QList<Value> &values, const OfficerDetail &records)
+        const PatchOfficer &officer, const Values &values, const OfficerDetail &records)
     {
         const RecordBytes bytes = bytesOf(records);
         for (qsizetype c = 0; c < officer.cells.size(); ++c) {
@@ -216,8 +226,8 @@ private:
 
     // The officer of the scenario that a patch's officer is, by the rules of locating; -1 for
     // none. claimed holds those that officers of the same patch already are.
-    qint32 locate(const PatchOfficer &officer, const QList<Value> &before,
-        const QList<Value> &after, const QSet<qint32> &claimed, bool &inPlace, bool &ambiguous,
+    qint32 locate(const PatchOfficer &officer, const Values &before,
+        const Values &after, const QSet<qint32> &claimed, bool &inPlace, bool &ambiguous,
         qsizetype newPlace = -1)
     {
         inPlace = false;
@@ -310,7 +320,7 @@ private:
     // A deleted officer holds every value: one that holds fewer than half of them is a namesake,
     // not the officer changed since, and the delete is done already.
     static bool mayBeDeleted(
-        const PatchOfficer &officer, const QList<Value> &before, const OfficerDetail &records)
+        const PatchOfficer &officer, const Values &before, const OfficerDetail &records)
     {
         const RecordBytes bytes = bytesOf(records);
         qsizetype held = 0;
@@ -349,8 +359,8 @@ private:
                 if (officer.action != PatchAction::Change || officer.scenario < 0
                     || officer.scenario >= m_work.size())
                     continue;
-                QList<Value> before;
-                QList<Value> after;
+                Values before;
+                Values after;
                 parseAll(officer, before, after);
                 bool inPlace = false;
                 bool ambiguous = false;
@@ -460,7 +470,7 @@ private:
     }
 
     // An added or deleted officer's records from its cells.
-    static OfficerDetail recordsOf(const PatchOfficer &officer, const QList<Value> &values)
+    static OfficerDetail recordsOf(const PatchOfficer &officer, const Values &values)
     {
         OfficerDetail records {};
         for (qsizetype c = 0; c < officer.cells.size(); ++c)

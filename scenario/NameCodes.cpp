@@ -62,9 +62,7 @@ QString GFnc_ConvertNameStr(qint32 code1, qint32 code2, qint32 code3)
         return *found;
     if (decoded.size() >= maxDecodedNameParts)
         decoded.clear();
-    const QString text = Cp932::decode(QByteArray(bytes.data(), size));
-    decoded.insert(key, text);
-    return text;
+    return *decoded.insert(key, Cp932::decode(QByteArray(bytes.data(), size)));
 }
 
 void GSub_ConvertNameVal(const QString &text, std::array<quint8, 6> &bytes)
