@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <utility>
 
 using namespace RosterColumns;
 
@@ -379,15 +380,14 @@ private:
         auto found = m_byOrdinal.constFind(ordinal);
         if (found == m_byOrdinal.constEnd()) {
             const MarkFacts facts = factsOf(r, action);
-            PatchOfficer officer;
             if (!startOfficer(facts, r, faults))
                 return;
             found = m_byOrdinal.insert(ordinal, m_patch.officers.size());
             m_firstRows.append(r);
-            m_patch.officers.append(officer);
-            m_patch.officers.back().action = action;
-            m_patch.officers.back().ordinal = ordinal;
-            fillOfficer(m_patch.officers.back(), facts);
+            PatchOfficer &officer = m_patch.officers.emplace_back();
+            officer.action = action;
+            officer.ordinal = ordinal;
+            fillOfficer(officer, facts);
         } else if (!sameOfficerCells(r, m_firstRows.at(*found))
             && !(factsOf(m_firstRows.at(*found), m_patch.officers.at(*found).action)
                 == factsOf(r, action))) {
@@ -441,7 +441,7 @@ private:
                 return;
             }
         }
-        officer.cells.append(cell);
+        officer.cells.append(std::move(cell));
     }
 
     // The item's caption is made only for a fault: most rows have none.
