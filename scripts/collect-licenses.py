@@ -81,6 +81,12 @@ SHIPPED = {
     "webgradients": ("bin/Qt6Gui.dll", r"QGradient::QGradient\(QGradient::Preset\)"),
 }
 
+# Attributions decided by the start of their identifier (any letter case): every Vulkan one (its
+# registry and its memory allocator) alike.
+NOT_SHIPPED_FAMILIES = {
+    "vulkan": "the prefix is built without Vulkan",
+}
+
 # Every other attribution of qtbase, and why none of the shipped files holds it.
 NOT_SHIPPED = {
     "forkfd": "Unix only",
@@ -90,8 +96,6 @@ NOT_SHIPPED = {
     "pixman": "ARM NEON only",
     "opengl-headers": "headers only; the prefix is built without OpenGL",
     "opengl-es2-headers": "headers only; the prefix is built without OpenGL",
-    "vulkan-xml-spec": "the prefix is built without Vulkan",
-    "VulkanMemoryAllocator": "the prefix is built without Vulkan",
     "libpsl": "Qt Network, not built",
     "psl": "Qt Network, not built",
     "libdbus-1-headers": "Qt D-Bus, not built",
@@ -222,7 +226,12 @@ def main():
         print(f"Qt source: {source} ({origin})")
 
         found = attributions(source)
-        unknown = sorted(set(found) - set(SHIPPED) - set(NOT_SHIPPED))
+        not_shipped = dict(NOT_SHIPPED)
+        for identifier in found:
+            for family, reason in NOT_SHIPPED_FAMILIES.items():
+                if identifier.lower().startswith(family) and identifier not in SHIPPED:
+                    not_shipped[identifier] = reason
+        unknown = sorted(set(found) - set(SHIPPED) - set(not_shipped))
         missing = sorted(set(SHIPPED) - set(found))
         if unknown or missing:
             fail(f"attributions to decide on: {unknown}; not in this source: {missing}")
@@ -248,7 +257,7 @@ def main():
             shutil.copyfile(f"/usr/share/doc/{package}/copyright", output / name)
             print(f"{name}: /usr/share/doc/{package}/copyright, {package} "
                   f"{debian_version(package)} ({covers})")
-        for identifier, reason in sorted(NOT_SHIPPED.items()):
+        for identifier, reason in sorted(not_shipped.items()):
             print(f"not shipped: {identifier} ({reason})")
 
 
